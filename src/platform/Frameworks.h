@@ -1,0 +1,32 @@
+#pragma once
+// The C forms of the functions and methods looked up at run time from the system's frameworks.
+// Callers cast what dl::symbol() or objc::methodForSelector() gives them to these forms; the
+// simulated Mac's stand-ins are defined with exactly the same ones.
+#include <cstdint>
+
+#include "platform/ObjC.h"
+
+namespace platform::forms {
+
+// DisplayServices.framework
+using DisplayServicesGetBrightness = std::int32_t (*)(std::uint32_t display, float* level);
+using DisplayServicesSetBrightness = std::int32_t (*)(std::uint32_t display, float level);
+
+// MediaAccessibility.framework, the display-filter preference functions
+using MASetCategoryEnabled = void (*)(int category, bool enabled);
+using MAGetCategoryEnabled = bool (*)(int category);
+using MASetType = void (*)(int category, int type);
+using MAGetType = int (*)(int category);
+using MASetIntensity = void (*)(double intensity);
+using MAGetIntensity = double (*)();
+
+// CoreBrightness.framework, CBBlueLightClient methods
+using SetStrengthCommit = bool (*)(objc::Id, objc::SEL, float strength, bool commit);
+using SetEnabled = bool (*)(objc::Id, objc::SEL, bool enabled);
+using SetMode = bool (*)(objc::Id, objc::SEL, std::int32_t mode);
+using GetStrength = bool (*)(objc::Id, objc::SEL, float* strength);
+// status points to a 128-byte block: byte 1 enabled, int32 at offset 4 the schedule mode.
+using GetBlueLightStatus = bool (*)(objc::Id, objc::SEL, void* status);
+inline constexpr int kBlueLightStatusSize = 128;
+
+}  // namespace platform::forms

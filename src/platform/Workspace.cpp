@@ -1,0 +1,73 @@
+#include "platform/Workspace.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/State.h"
+#include "host/Values.h"
+#include "platform/Bundle.h"
+
+// The state's "applications" plus this process. An entry with a "pid" stands for that process
+// and is reported while it lives; an entry without one is a simulated application, running until
+// it is removed, and is reported with pid 0 (no process of ours).
+
+namespace platform::workspace {
+namespace {
+
+using host::Json;
+namespace values = host::values;
+
+bool alive(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+std::string selfName() {
+    if (auto info = bundle::infoDictionary()) {
+        for (const char* key : {"CFBundleName", "CFBundleExecutable"}) {
+            auto it = info->find(key);
+            if (it != info->end() && it->second.asString() && !it->second.asString()->empty())
+                return *it->second.asString();
+        }
+    }
+    return bundle::executablePath().filename().string();
+}
+
+}  // namespace
+
+std::vector<RunningApplication> runningApplications() {
+    std::vector<RunningApplication> apps;
+    const pid_t self = ::getpid();
+    const auto selfIdentifier = bundle::mainIdentifier();
+    Json state = host::read();
+    if (const Json* list = values::member(state, "applications"); list && list->is_array()) {
+        for (const Json& entry : *list) {
+            const std::string* identifier =
+                values::string(values::member(entry, "bundleIdentifier"));
+            if (!identifier) continue;
+            const std::string* name = values::string(values::member(entry, "name"));
+            pid_t pid = 0;
+            if (const Json* pidValue = values::member(entry, "pid")) {
+                auto p = values::integer(pidValue);
+                // kill() reads 0 and negative ids as process groups: such an entry is no process.
+                if (!p || *p <= 0 || *p > INT32_MAX) continue;
+                pid = static_cast<pid_t>(*p);
+                if (pid == self && selfIdentifier) continue;  // reported below, once
+                if (!alive(pid)) continue;
+            }
+            apps.push_back({pid, *identifier, name ? *name : std::string()});
+        }
+    }
+    if (selfIdentifier) apps.push_back({self, *selfIdentifier, selfName()});
+    return apps;
+}
+
+std::vector<RunningApplication> runningApplications(const std::string& bundleIdentifier) {
+    std::vector<RunningApplication> matching;
+    for (auto& app : runningApplications())
+        if (app.bundleIdentifier == bundleIdentifier) matching.push_back(std::move(app));
+    return matching;
+}
+
+}  // namespace platform::workspace

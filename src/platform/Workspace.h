@@ -1,0 +1,21 @@
+#pragma once
+// Running applications, as the workspace reports them.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace platform::workspace {
+
+struct RunningApplication {
+    pid_t pid = 0;
+    std::string bundleIdentifier;
+    std::string localizedName;
+};
+
+// Every running application; a process that has ended is never reported. The current process
+// is among them when it has a main bundle identifier.
+std::vector<RunningApplication> runningApplications();
+std::vector<RunningApplication> runningApplications(const std::string& bundleIdentifier);
+
+}  // namespace platform::workspace

@@ -1,0 +1,119 @@
+#include "system/Recovery.h"
+
+#include <optional>
+
+#include "platform/RunLoop.h"
+#include "platform/Workspace.h"
+
+namespace Recovery {
+
+namespace {
+
+std::optional<plist::Dict> dictionary(const platform::Defaults& store, const char* key) {
+    auto value = store.object(key);
+    if (!value) return std::nullopt;
+    if (const plist::Dict* dict = value->asDict()) return *dict;
+    return std::nullopt;
+}
+
+// Stored booleans are read with the settings store's exact-conversion rule (0 and 1 count).
+std::optional<bool> storedBool(const std::optional<plist::Value>& value) {
+    if (!value) return std::nullopt;
+    return plist::exactBool(*value);
+}
+
+std::optional<bool> baseBool(const std::optional<plist::Dict>& base, const char* key) {
+    if (!base) return std::nullopt;
+    auto it = base->find(key);
+    if (it == base->end()) return std::nullopt;
+    return plist::exactBool(it->second);
+}
+
+}  // namespace
+
+bool ditherUtilityRunning() {
+    return !platform::workspace::runningApplications(ditherUtilityBundleID).empty();
+}
+
+void saveBaseline(platform::Defaults store, bool onboarded) {
+    const bool fixWasSet = storedBool(store.object(nightShiftFixKey)).value_or(false);
+    if (!fixWasSet) store.set(nightShiftFixKey, true);
+
+    // A baseline left by a run that did not restore describes the display before that run;
+    // the current state is already changed and must not replace it.
+    if (dictionary(store, baselineKey)) {
+        store.synchronize();
+        return;
+    }
+
+    if (auto retry = dictionary(store, ddcRetryKey)) {
+        store.set(ddcSavedKey, *retry);
+    } else {
+        store.remove(ddcSavedKey);
+    }
+
+    plist::Dict baseline = SystemColor::snapshot();
+    if (!fixWasSet && onboarded) baseline["nsEnabled"] = false;
+    store.set(baselineKey, baseline);
+    store.synchronize();
+}
+
+void disableDither(platform::Defaults store) {
+    if (!store.object(ditherBaselineKey)) {
+        // An unreadable state is kept as on, so a restore never leaves dithering off.
+        store.set(ditherBaselineKey, Dither::isEnabled().value_or(true));
+        store.synchronize();
+    }
+    Dither::setEnabled(false);
+}
+
+void restoreDither(platform::Defaults store) {
+    auto value = store.object(ditherBaselineKey);
+    if (!value) return;
+    // A value that is not a boolean cannot be put back, but left in place it would block every
+    // later disableDither from keeping the real state: drop it without touching dithering.
+    if (auto enabled = plist::exactBool(*value); enabled && !ditherUtilityRunning()) {
+        Dither::setEnabled(*enabled);
+    }
+    store.remove(ditherBaselineKey);
+    store.synchronize();
+}
+
+void restore(bool brightness, bool dither, bool uniformity, const MonitorLevels& ddc,
+             platform::Defaults defaults, double level) {
+    const std::optional<plist::Dict> base = dictionary(defaults, baselineKey);
+
+    SystemColor::restore(base);
+
+    if (brightness) {
+        const float l = static_cast<float>(ScreenSafety::clampBacklight(level));
+        for (auto display : brightnessDisplays()) DisplayServices::setBrightness(display, l);
+    }
+
+    if (ddc.empty()) {
+        defaults.remove(ddcRetryKey);
+    } else {
+        plist::Dict retry;
+        for (const auto& [monitor, value] : ddc) retry[monitor] = value;
+        defaults.set(ddcRetryKey, retry);
+    }
+
+    if (dither && !ditherUtilityRunning()) {
+        Dither::setEnabled(baseBool(base, "dither").value_or(true));
+    }
+    if (uniformity && !ditherUtilityRunning()) {
+        Uniformity::setEnabled(baseBool(base, "uniformity").value_or(true));
+    }
+
+    defaults.remove(ddcSavedKey);
+    defaults.remove(baselineKey);
+    defaults.synchronize();
+
+    platform::runloop::runCurrentFor(0.5);
+}
+
+void restoreColor(platform::Defaults store) {
+    SystemColor::restore(dictionary(store, baselineKey));
+}
+
+}  // namespace Recovery

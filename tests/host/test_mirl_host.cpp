@@ -1,0 +1,136 @@
+// The mirl-host tool, run as people and scripts run it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/State.h"
+#include "support/HostFixture.h"
+
+extern char** environ;
+
+namespace {
+
+using host::Json;
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class MirlHost : public mirltest::HostFixture {
+protected:
+    ToolRun tool(std::vector<std::string> args) {
+        const std::string program = std::string(MIRL_TOOLS_DIR) + "/mirl-host";
+        const fs::path out = root().parent_path() / (root().filename().string() + ".out");
+        const fs::path err = root().parent_path() / (root().filename().string() + ".err");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ToolRun run;
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        run.out = slurp(out);
+        run.err = slurp(err);
+        fs::remove(out);
+        fs::remove(err);
+        return run;
+    }
+};
+
+TEST_F(MirlHost, ShowOfAFreshRootIsTheFreshState) {
+    ToolRun run = tool({"show"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Json::parse(run.out), host::freshState());
+    EXPECT_FALSE(fs::exists(root() / "state.json"));
+    ToolRun help = tool({"help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("backlightReadable"), std::string::npos);
+}
+
+TEST_F(MirlHost, SetThenGet) {
+    ASSERT_EQ(tool({"set", "nightShift.strength", "0.25"}).status, 0);
+    ASSERT_EQ(tool({"set", "power.source", "\"Battery Power\""}).status, 0);
+    EXPECT_EQ(host::get("nightShift.strength"), 0.25);
+    ToolRun get = tool({"get", "power.source"});
+    EXPECT_EQ(get.status, 0);
+    EXPECT_EQ(Json::parse(get.out), "Battery Power");
+
+    // --root wins over $MIRL_HOST.
+    const fs::path other = root() / "other";
+    ASSERT_EQ(tool({"--root", other.string(), "set", "locked", "true"}).status, 0);
+    EXPECT_EQ(host::get("locked"), false);
+    EXPECT_EQ(Json::parse(tool({"--root", other.string(), "get", "locked"}).out), true);
+
+    ToolRun nothing = tool({"get", "nightShift.nothing"});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_TRUE(nothing.out.empty());
+    EXPECT_FALSE(nothing.err.empty());
+
+    ASSERT_EQ(tool({"reset"}).status, 0);
+    EXPECT_EQ(host::read(), host::freshState());
+}
+
+TEST_F(MirlHost, BadInputExitsTwoAndChangesNothing) {
+    ASSERT_EQ(tool({"set", "locked", "true"}).status, 0);
+    const std::string before = slurp(root() / "state.json");
+    const fs::path plainFile = root() / "plain";
+    std::ofstream(plainFile) << "x";
+    const std::vector<std::string> bad[] = {
+        {},
+        {"frob"},
+        {"--root"},
+        {"set", "locked", "yes"},  // a bare word is not JSON
+        {"set", "locked", ""},
+        {"set", "locked"},
+        {"set", "a..b", "1"},
+        {"set", "locked.x", "1"},
+        {"set", "displays[4].id", "1"},
+        {"get", "a["},
+        {"get"},
+        {"show", "extra"},
+        {"--root", plainFile.string(), "show"},
+        {"--root", plainFile.string(), "set", "locked", "false"},
+        {"--root", (plainFile / "below").string(), "reset"},
+    };
+    for (const auto& args : bad) {
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        SCOPED_TRACE(line);
+        ToolRun run = tool(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty());
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_EQ(slurp(root() / "state.json"), before);
+    }
+    EXPECT_EQ(slurp(plainFile), "x");
+}
+
+}  // namespace

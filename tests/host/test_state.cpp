@@ -1,0 +1,188 @@
+#include "host/State.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "support/HostFixture.h"
+
+extern char** environ;
+
+namespace {
+
+using host::Json;
+namespace fs = std::filesystem;
+
+class State : public mirltest::HostFixture {
+protected:
+    fs::path file(const char* name = "state.json") const { return root() / name; }
+    std::string contents(const fs::path& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void write(const fs::path& path, const std::string& text) const {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+};
+
+TEST_F(State, FreshRootReadsFreshStateWithoutWritingIt) {
+    Json fresh = host::freshState();
+    EXPECT_EQ(host::read(), fresh);
+    EXPECT_EQ(fresh["displays"][0]["backlight"], 0.8);
+    EXPECT_TRUE(fresh["framebuffers"][0]["properties"]["enableDither"].get<bool>());
+    EXPECT_EQ(fresh["power"]["source"], "AC Power");
+    EXPECT_FALSE(fs::exists(file()));
+    // A change that changes nothing writes nothing either.
+    host::set("locked", false);
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(State, SetThenGetPaths) {
+    struct Case {
+        const char* path;
+        Json value;
+    } cases[] = {
+        {"nightShift.enabled", true},
+        {"displays[0].backlight", 0.25},
+        {"filters.categories.5", true},  // a new member of an existing object
+        {"brand.new.deep", 3},           // objects created on the way
+        {"missing.symbols", Json::array({"MADisplayFilterPrefSetType"})},
+        {"framebuffers[0].properties.enableDither", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        host::set(c.path, c.value);
+        EXPECT_EQ(host::get(c.path), c.value);
+    }
+    EXPECT_EQ(host::get("filters.categories.1"), false) << "siblings kept";
+    EXPECT_EQ(host::read()["brand"], Json::parse(R"({"new": {"deep": 3}})"));
+}
+
+TEST_F(State, MalformedPathsAndPathsThroughNonContainers) {
+    host::set("nightShift.mode", 2);  // a state file exists, so "unchanged" is checked on disk
+    const std::string before = contents(file());
+    const char* malformed[] = {"",    ".a",  "a.",  "a..b",  "a[",    "a[x]",         "a[-1]",
+                               "a[0", "a]b", "[0]", "a.[0]", "a[1]b", "a[9999999999]"};
+    for (const char* path : malformed) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW(host::get(path), host::PathError);
+        EXPECT_THROW(host::set(path, 1), host::PathError);
+    }
+    // Well-formed, but running through something that cannot hold the next step.
+    struct Case {
+        const char* path;
+    } through[] = {{"locked.x"},       {"displays.x"}, {"locked[0]"},
+                   {"displays[1].id"}, {"nosuch[0]"},  {"power.source.x"}};
+    for (const auto& c : through) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(host::get(c.path), std::nullopt);
+        EXPECT_THROW(host::set(c.path, 1), host::PathError);
+    }
+    EXPECT_EQ(host::get("nosuch"), std::nullopt);
+    EXPECT_EQ(contents(file()), before);
+}
+
+TEST_F(State, NumberKindsSurviveTheFile) {
+    // 1 and 1.0 compare equal as JSON values; they must still be written as different kinds.
+    host::set("displays[0].backlight", 1);
+    host::set("displays[0].backlight", 1.0);
+    host::set("framebuffers[0].properties.count", 1);
+    Json onDisk = Json::parse(contents(file()));
+    EXPECT_TRUE(onDisk["displays"][0]["backlight"].is_number_float());
+    EXPECT_TRUE(onDisk["framebuffers"][0]["properties"]["count"].is_number_integer());
+    EXPECT_TRUE(host::get("displays[0].backlight")->is_number_float());
+}
+
+TEST_F(State, ReadsSeeOtherWritersAndHandEdits) {
+    EXPECT_EQ(host::get("locked"), false);  // fills this process's cache
+    pid_t pid = 0;
+    // Another process writes through the state module.
+    std::string helper = std::string(MIRL_TEST_BIN_DIR) + "/host_state_incrementer";
+    char* argv[] = {helper.data(), const_cast<char*>("1"), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(host::get("counter"), 1);
+    // Someone rewrites the file by hand, bypassing the writers' counter.
+    std::string text = contents(file());
+    auto at = text.find("\"counter\":1");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 11, "\"counter\":17");
+    write(file(), text);
+    EXPECT_EQ(host::get("counter"), 17);
+}
+
+TEST_F(State, TwoProcessesUpdatingConcurrentlyLoseNothing) {
+    constexpr int kEach = 200;
+    std::string helper = std::string(MIRL_TEST_BIN_DIR) + "/host_state_incrementer";
+    std::string count = std::to_string(kEach);
+    char* argv[] = {helper.data(), count.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv, environ), 0);
+    for (int i = 0; i < kEach; ++i)
+        host::update([](Json& s) { s["counter"] = s.value("counter", 0) + 1; });
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(host::get("counter"), 2 * kEach);
+}
+
+TEST_F(State, MalformedFileReadsFreshAndIsKeptAside) {
+    const std::string bad[] = {"garbage", "[1, 2]", "{\"locked\": ", ""};
+    for (std::size_t n = 0; n < std::size(bad); ++n) {
+        SCOPED_TRACE(bad[n]);
+        write(file(), bad[n]);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(host::read(), host::freshState());
+        EXPECT_EQ(host::read(), host::freshState());
+        std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find("state.json"), std::string::npos);
+        EXPECT_EQ(contents(file()), bad[n]) << "reading changes nothing";
+
+        testing::internal::CaptureStderr();
+        host::set("locked", true);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(host::get("locked"), true);
+        // Each bad file gets a name of its own; none replaces an earlier one.
+        fs::path aside =
+            n == 0 ? file("state.json.bad") : root() / ("state.json.bad." + std::to_string(n + 1));
+        EXPECT_EQ(contents(aside), bad[n]);
+    }
+    EXPECT_EQ(contents(file("state.json.bad")), bad[0]);
+}
+
+TEST_F(State, ResetAndMissingLists) {
+    host::set("missing.classes", Json::array({"CBBlueLightClient"}));
+    Json state = host::read();
+    EXPECT_TRUE(host::isMissing(state, "classes", "CBBlueLightClient"));
+    EXPECT_TRUE(host::isMissing(state, "missing.classes", "CBBlueLightClient"));
+    EXPECT_FALSE(host::isMissing(state, "classes", "NSObject"));
+    EXPECT_FALSE(host::isMissing(state, "symbols", "CBBlueLightClient"));
+    EXPECT_FALSE(host::isMissing(Json::parse(R"({"missing": {"classes": "x"}})"), "classes", "x"));
+    host::reset();
+    EXPECT_EQ(host::read(), host::freshState());
+}
+
+TEST_F(State, UnwritableRootThrowsAndThrowingChangeWritesNothing) {
+    host::set("locked", true);
+    const std::string before = contents(file());
+    EXPECT_THROW(host::update([](Json& s) {
+                     s["locked"] = false;
+                     throw std::runtime_error("changed my mind");
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(contents(file()), before);
+
+    write(root() / "plain-file", "x");
+    setenv("MIRL_HOST", (root() / "plain-file").c_str(), 1);
+    EXPECT_THROW(host::set("locked", true), std::system_error);
+    EXPECT_EQ(host::read(), host::freshState());
+}
+
+}  // namespace

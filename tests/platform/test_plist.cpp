@@ -1,0 +1,185 @@
+// Property-list values: the exact number conversions, and documents that keep every kind apart
+// through binary and XML and never crash on bad bytes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "platform/Plist.h"
+#include "platform/PrefsCases.h"
+
+namespace {
+
+using plist::Value;
+
+std::optional<Value> parseText(const std::string& s) {
+    return plist::parse(s.data(), s.size());
+}
+
+std::string xmlDoc(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body +
+           "</plist>";
+}
+
+TEST(Plist, ExactConversionsConvertOnlyWhatIsRepresentedExactly) {
+    constexpr auto none = std::nullopt;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Row {
+        const char* name;
+        Value value;
+        std::optional<bool> asBool;
+        std::optional<std::int64_t> asInteger;
+        std::optional<double> asReal;
+    };
+    const Row rows[] = {
+        {"integer 12", 12, none, 12, 12.0},
+        {"real 12.0", 12.0, none, 12, 12.0},
+        {"real 12.5", 12.5, none, none, 12.5},
+        {"true", true, true, 1, 1.0},
+        {"false", false, false, 0, 0.0},
+        {"integer 1", 1, true, 1, 1.0},
+        {"integer 0", 0, false, 0, 0.0},
+        {"integer 2", 2, none, 2, 2.0},
+        {"real 1.0", 1.0, true, 1, 1.0},
+        {"real 0.5", 0.5, none, none, 0.5},
+        {"text 12", "12", none, none, none},
+        {"text 1", "1", none, none, none},
+        {"real 2^63", 9223372036854775808.0, none, none, 9223372036854775808.0},
+        {"real -2^63", -9223372036854775808.0, none, kMin, -9223372036854775808.0},
+        {"integer max has no exact real", kMax, none, kMax, none},
+        {"integer 2^53 + 1 has no exact real", (std::int64_t{1} << 53) + 1, none,
+         (std::int64_t{1} << 53) + 1, none},
+        {"real infinity", std::numeric_limits<double>::infinity(), none, none,
+         std::numeric_limits<double>::infinity()},
+        {"date", plist::Date{12}, none, none, none},
+        {"data", plist::Data{1}, none, none, none},
+        {"array", plist::Array{12}, none, none, none},
+        {"dictionary", plist::Dict{}, none, none, none},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(plist::exactBool(row.value), row.asBool);
+        EXPECT_EQ(plist::exactInteger(row.value), row.asInteger);
+        EXPECT_EQ(plist::exactReal(row.value), row.asReal);
+    }
+    EXPECT_FALSE(plist::exactInteger(std::nan("")));
+    EXPECT_TRUE(std::isnan(plist::exactReal(std::nan("")).value_or(0)));
+}
+
+TEST(Plist, BinaryRoundTripKeepsEveryKindAndValue) {
+    plist::Dict all;
+    for (auto& c : prefscases::typedValues()) all.emplace(c.key, c.value);
+    Value doc(all);
+    auto bytes = plist::toBinary(doc);
+    ASSERT_EQ(bytes.rfind("bplist00", 0), 0u);
+    auto back = plist::parse(bytes.data(), bytes.size());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, doc);
+    for (auto& c : prefscases::typedValues())
+        EXPECT_EQ(back->asDict()->at(c.key).kind(), c.value.kind()) << c.key;
+
+    // Equality cannot tell the zeros apart.
+    auto negativeZero = plist::toBinary(Value(plist::Array{-0.0}));
+    auto zero = plist::parse(negativeZero.data(), negativeZero.size());
+    ASSERT_TRUE(zero);
+    EXPECT_TRUE(std::signbit(*zero->asArray()->at(0).asReal()));
+}
+
+TEST(Plist, XmlRoundTripKeepsKindsAndWholeSecondDates) {
+    plist::Dict all;
+    for (auto& c : prefscases::typedValues()) all.emplace(c.key, c.value);
+    // XML carries dates in whole seconds.
+    all["date"] = plist::Date{700000000};
+    all["dateBefore2001"] = plist::Date{-978307200};
+    all["dict"].asDict()->at("nested") = plist::Dict{{"d", plist::Date{2}}};
+    Value doc(all);
+    auto xml = plist::toXml(doc);
+    EXPECT_NE(xml.find("<real>1"), std::string::npos);
+    EXPECT_NE(xml.find("<integer>1</integer>"), std::string::npos);
+    auto back = parseText(xml);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, doc);
+}
+
+TEST(Plist, DatesKeepMillisecondsAndConvertToUnixTime) {
+    EXPECT_EQ(plist::Date::fromUnix(978307200), plist::Date{0});
+    EXPECT_EQ(plist::Date{-978307200}.unixSeconds(), 0);
+    EXPECT_DOUBLE_EQ(plist::Date::fromUnix(1700000000.5).unixSeconds(), 1700000000.5);
+
+    auto now = plist::Date::now();
+    EXPECT_NEAR(now.unixSeconds(), static_cast<double>(std::time(nullptr)), 2);
+    // (A date within the last second before 2001 reads back as after it: libplist drops its sign.)
+    const plist::Date dates[] = {now, plist::Date{0.001}, plist::Date{-1.5},
+                                 plist::Date{-978307199.999}, plist::Date{2000000000.999}};
+    for (const auto& d : dates) {
+        auto bytes = plist::toBinary(Value(plist::Array{d}));
+        auto back = plist::parse(bytes.data(), bytes.size());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back->asArray()->at(0).asDate(), d) << d.secondsSince2001;
+    }
+    // Finer than a millisecond rounds to the nearest one.
+    auto bytes = plist::toBinary(Value(plist::Array{plist::Date{10.0004}}));
+    EXPECT_EQ(*plist::parse(bytes.data(), bytes.size())->asArray()->at(0).asDate(),
+              plist::Date{10.0});
+}
+
+TEST(Plist, IntegersOutsideInt64AndSignedLiterals) {
+    auto doc = parseText(xmlDoc(
+        "<array><integer>18446744073709551615</integer><integer>-1</integer>"
+        "<integer>-9223372036854775808</integer><integer>9223372036854775807</integer></array>"));
+    ASSERT_TRUE(doc);
+    const auto& a = *doc->asArray();
+    ASSERT_EQ(a.size(), 4u);
+    // Unsigned values above INT64_MAX read as the nearest real, never as a wrapped negative.
+    ASSERT_TRUE(a[0].asReal());
+    EXPECT_EQ(*a[0].asReal(), 18446744073709551615.0);
+    EXPECT_FALSE(plist::exactInteger(a[0]));
+    EXPECT_EQ(a[1], Value(-1));
+    EXPECT_EQ(a[2], Value(std::numeric_limits<std::int64_t>::min()));
+    EXPECT_EQ(a[3], Value(std::numeric_limits<std::int64_t>::max()));
+}
+
+TEST(Plist, MalformedInputIsRejectedWithoutCrashing) {
+    const std::string rejected[] = {
+        "",
+        "not a property list",
+        "bplist00",
+        "bplist00\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+        "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff",
+        xmlDoc("<dict><key>a</key>"),
+        xmlDoc("<dict><key>a</key><integer>1</integer>"),
+        "<?xml version=\"1.0\"?><plist><dict><key>a</key><integer>1</integ",
+    };
+    for (const auto& bytes : rejected) EXPECT_FALSE(parseText(bytes)) << bytes;
+
+    plist::Dict all;
+    for (auto& c : prefscases::typedValues()) all.emplace(c.key, c.value);
+    const std::string binary = plist::toBinary(Value(all)), xml = plist::toXml(Value(all));
+    // Every truncation fails cleanly: the binary trailer is at the end, and XML cut anywhere
+    // before its root's closing tag. (XML that only lost its final "</plist>" still holds
+    // everything, and reads.)
+    const std::size_t xmlRootEnd = xml.rfind("</dict>") + 7;
+    for (std::size_t n = 0; n < binary.size(); ++n)
+        EXPECT_FALSE(plist::parse(binary.data(), n)) << "binary prefix of " << n << " bytes";
+    for (std::size_t n = 0; n < xmlRootEnd; ++n)
+        EXPECT_FALSE(plist::parse(xml.data(), n)) << "XML prefix of " << n << " bytes";
+    for (const auto& whole : {binary, xml}) {
+        // Damaged bytes may parse or not, but never crash.
+        std::uint32_t seed = 12345;
+        for (int round = 0; round < 2000; ++round) {
+            std::string damaged = whole;
+            for (int k = 0; k < 3; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                damaged[(seed >> 8) % damaged.size()] = static_cast<char>(seed >> 24);
+            }
+            (void)plist::parse(damaged.data(), damaged.size());
+        }
+    }
+}
+
+}  // namespace
