@@ -13,9 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace dl = platform::dl;
-
-constexpr const char* kMediaAccessibility =
-    "/System/Library/Frameworks/MediaAccessibility.framework/MediaAccessibility";
+namespace forms = platform::forms;
 
 class TempRoot {
 public:
@@ -36,7 +34,7 @@ private:
 
 template <typename Form>
 Form lookup(const char* name) {
-    auto* address = dl::symbol(dl::open(kMediaAccessibility, RTLD_NOW), name);
+    auto* address = dl::symbol(dl::open(forms::kMediaAccessibilityPath, RTLD_NOW), name);
     if (!address) std::abort();
     return reinterpret_cast<Form>(address);
 }

@@ -11,8 +11,8 @@ const std::vector<Framework>& all() {
         displayServices(),
         mediaAccessibility(),
         coreBrightness(),
-        {kOSDPath, {}, {}},
-        {kApplicationServicesPath, {}, {}},
+        {platform::forms::kOSDPath, {}, {}},
+        {platform::forms::kApplicationServicesPath, {}, {}},
     };
     return *table;
 }

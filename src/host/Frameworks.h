@@ -1,23 +1,14 @@
 #pragma once
-// The simulated Mac's stand-in frameworks, each at the exact path the system keeps it: the C
-// functions it exports and the object classes it loads. Adding a framework is one entry in
-// Frameworks.cpp (and a source for its functions, when it has any).
+// The simulated Mac's stand-in frameworks, each at the exact path the system keeps it
+// (platform/Frameworks.h): the C functions it exports and the object classes it loads. Adding a
+// framework is one entry in Frameworks.cpp (and a source for its functions, when it has any).
 #include <string_view>
 #include <vector>
 
+#include "platform/Frameworks.h"
 #include "platform/ObjC.h"
 
 namespace host::frameworks {
-
-inline constexpr std::string_view kDisplayServicesPath =
-    "/System/Library/PrivateFrameworks/DisplayServices.framework/DisplayServices";
-inline constexpr std::string_view kMediaAccessibilityPath =
-    "/System/Library/Frameworks/MediaAccessibility.framework/MediaAccessibility";
-inline constexpr std::string_view kCoreBrightnessPath =
-    "/System/Library/PrivateFrameworks/CoreBrightness.framework/CoreBrightness";
-inline constexpr std::string_view kOSDPath = "/System/Library/PrivateFrameworks/OSD.framework/OSD";
-inline constexpr std::string_view kApplicationServicesPath =
-    "/System/Library/Frameworks/ApplicationServices.framework/ApplicationServices";
 
 struct Symbol {
     std::string_view name;

@@ -98,7 +98,7 @@ platform::objc::IMP imp(F* method) {
 }  // namespace
 
 Framework coreBrightness() {
-    return {kCoreBrightnessPath,
+    return {forms::kCoreBrightnessPath,
             {},
             {{"CBBlueLightClient",
               "NSObject",

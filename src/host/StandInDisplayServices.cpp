@@ -77,7 +77,7 @@ static_assert(
 }  // namespace
 
 Framework displayServices() {
-    return {kDisplayServicesPath,
+    return {platform::forms::kDisplayServicesPath,
             {{"DisplayServicesGetBrightness", reinterpret_cast<void*>(&getBrightness)},
              {"DisplayServicesSetBrightness", reinterpret_cast<void*>(&setBrightness)}},
             {}};

@@ -135,7 +135,7 @@ Framework mediaAccessibility() {
     addIntensity<kSingleColorHue>(symbols);
     addIntensity<kSingleColorIntensity>(symbols);
     addIntensity<kGrayscale>(symbols);
-    return {kMediaAccessibilityPath, std::move(symbols), {}};
+    return {forms::kMediaAccessibilityPath, std::move(symbols), {}};
 }
 
 }  // namespace host::frameworks

@@ -1,7 +1,6 @@
 #include "host/State.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/AtomicFile.h"
 #include "host/Root.h"
 #include "host/Values.h"
 
@@ -31,10 +31,11 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
+namespace atomicfile = host::atomicfile;
+using atomicfile::Fd;
 
 constexpr const char* kStateName = "state.json";
 constexpr const char* kLockName = "state.lock";
-constexpr const char* kTempName = "state.json.tmp";
 
 constexpr const char* kFreshText = R"({
   "hostUUID": "6F1C2E7A-3B5D-4E8F-9A0B-1C2D3E4F5A6B",
@@ -87,20 +88,6 @@ FileId fileIdAt(const fs::path& path) {
     return fileIdOf(st);
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 std::uint64_t generationOf(int lockFd) {
     std::uint64_t value = 0;
     // A short read is a lock file no writer has finished with yet: generation 0.
@@ -110,7 +97,7 @@ std::uint64_t generationOf(int lockFd) {
 
 std::uint64_t generationAt(const fs::path& lockPath) {
     Fd fd(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
-    return fd.get() < 0 ? 0 : generationOf(fd.get());
+    return fd ? generationOf(fd.get()) : 0;
 }
 
 // One parsed state file (or the fresh state standing in for a missing or malformed one).
@@ -123,36 +110,18 @@ struct Snapshot {
 
 Snapshot loadFile(const fs::path& path) {
     Snapshot snap;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    auto file = atomicfile::readWhole(path);
+    if (file.status == atomicfile::Contents::Status::Missing) {
         snap.state = freshJson();
         snap.text = freshSerialised();
         return snap;
     }
-    std::string text;
-    bool readable = fd.get() >= 0;
-    if (!readable) snap.id = fileIdAt(path);
-    if (readable) {
-        struct stat st;
-        if (::fstat(fd.get(), &st) == 0) snap.id = fileIdOf(st);
-        char buffer[8192];
-        for (;;) {
-            ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-            if (n > 0) {
-                text.append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                readable = false;
-                break;
-            }
-        }
-    }
-    if (readable) {
-        Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    snap.id = file.info ? fileIdOf(*file.info) : fileIdAt(path);  // fileIdAt: it did not open
+    if (file.status == atomicfile::Contents::Status::Read) {
+        Json parsed = Json::parse(file.bytes, nullptr, /*allow_exceptions=*/false);
         if (!parsed.is_discarded() && parsed.is_object()) {
             snap.state = std::move(parsed);
-            snap.text = std::move(text);
+            snap.text = std::move(file.bytes);
             return snap;
         }
     }
@@ -217,18 +186,6 @@ std::shared_ptr<const Snapshot> currentSnapshot() {
     throw std::system_error(error, std::generic_category(), what + " " + path.string());
 }
 
-void writeAll(int fd, const std::string& text, const fs::path& path) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot write", path);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 void setGeneration(int lockFd, std::uint64_t value) {
     if (::pwrite(lockFd, &value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
         const int error = errno;
@@ -236,64 +193,23 @@ void setGeneration(int lockFd, std::uint64_t value) {
     }
 }
 
-// Moves a malformed state file to the first free state.json.bad[.N]; never replaces a file.
+// Keeps a malformed state file aside under a fresh name; never replaces a file.
 void keepAside(const fs::path& root) {
     const fs::path statePath = root / kStateName;
-    for (int n = 1; n < 10000; ++n) {
-        fs::path aside = root / (n == 1 ? std::string("state.json.bad")
-                                        : std::string("state.json.bad.").append(std::to_string(n)));
-        // A hard link keeps the bad file under the new name; the rename of the new state then
-        // takes the old name. Where links fail (a directory, a file system without them), move it.
-        if (::link(statePath.c_str(), aside.c_str()) == 0 ||
-            (errno != EEXIST && ::renameat2(AT_FDCWD, statePath.c_str(), AT_FDCWD, aside.c_str(),
-                                            RENAME_NOREPLACE) == 0)) {
-            std::fprintf(stderr, "mirl-host: kept the unreadable state file aside as %s\n",
-                         aside.c_str());
-            return;
-        }
+    auto aside = atomicfile::keepAside(statePath);
+    if (!aside) {
         if (errno == ENOENT) return;  // gone meanwhile: nothing to keep
-        if (errno != EEXIST) fail("cannot keep aside", statePath);
+        fail("cannot keep aside", statePath);
     }
-    errno = EEXIST;
-    fail("cannot keep aside", statePath);
+    std::fprintf(stderr, "mirl-host: kept the unreadable state file aside as %s\n", aside->c_str());
 }
 
 // Puts `text` in place as the state file; answers the new file's identity.
 FileId writeState(const fs::path& root, const std::string& text) {
-    const fs::path temp = root / kTempName;
     const fs::path statePath = root / kStateName;
-    // A fresh inode each time: truncating one that holds data makes ext4 flush it on close.
-    int raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (raw < 0 && errno == EEXIST) {  // left by a writer that died
-        ::unlink(temp.c_str());
-        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    }
-    Fd fd(raw);
-    if (fd.get() < 0) fail("cannot create", temp);
-    FileId id;
-    try {
-        writeAll(fd.get(), text, temp);
-        struct stat st;
-        if (::fstat(fd.get(), &st) == 0) id = fileIdOf(st);  // a rename keeps all of it
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
-    // Exchanging the two names replaces the file as atomically as rename() does, but spares
-    // ext4 the data flush it starts when rename() replaces an existing file (about 0.2 ms each
-    // time). The old state then sits under the temporary name until it is unlinked. Where the
-    // exchange is not supported, or there is no state file yet, a plain rename does it.
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, statePath.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(temp.c_str());
-        return id;
-    }
-    if (::rename(temp.c_str(), statePath.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        fail("cannot replace", statePath);
-    }
-    return id;
+    std::optional<struct stat> written;
+    if (!atomicfile::replace(statePath, text, &written)) fail("cannot replace", statePath);
+    return written ? fileIdOf(*written) : FileId{};
 }
 
 // A parsed path: object keys and array indices.
@@ -356,17 +272,14 @@ Json read() {
 void update(const std::function<void(Json&)>& change) {
     const fs::path root = host::root();
     const fs::path lockPath = root / kLockName;
-    int raw = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (raw < 0 && errno == ENOENT) {
+    Fd lock = atomicfile::openLockFile(lockPath);
+    if (!lock && errno == ENOENT) {
         std::error_code ec;
         fs::create_directories(root, ec);
-        raw = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        lock = atomicfile::openLockFile(lockPath);
     }
-    Fd lock(raw);
-    if (lock.get() < 0) fail("cannot open", lockPath);
-    while (::flock(lock.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) fail("cannot lock", lockPath);
-    }
+    if (!lock) fail("cannot open", lockPath);
+    if (!atomicfile::lockExclusive(lock)) fail("cannot lock", lockPath);
     const std::uint64_t generation = generationOf(lock.get()) + 1;
     auto snap = current(root, generation - 1);
 

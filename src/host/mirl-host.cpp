@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Frameworks.h"
 #include "host/Root.h"
 #include "host/State.h"
 
@@ -87,12 +88,13 @@ The state file, key by key (a fresh machine has the values in brackets):
   power.source          the power source [AC Power], or "Battery Power"
 
 The stand-in frameworks, at these paths:
-  /System/Library/PrivateFrameworks/DisplayServices.framework/DisplayServices
-  /System/Library/Frameworks/MediaAccessibility.framework/MediaAccessibility
-  /System/Library/PrivateFrameworks/CoreBrightness.framework/CoreBrightness
-  /System/Library/PrivateFrameworks/OSD.framework/OSD
-  /System/Library/Frameworks/ApplicationServices.framework/ApplicationServices
 )";
+
+void printUsage() {
+    std::cout << kUsage;
+    for (const auto& framework : host::frameworks::all())
+        std::cout << "  " << framework.path << "\n";
+}
 
 struct Failure {
     int status;
@@ -135,7 +137,7 @@ int run(std::vector<std::string> args) {
     if (args.empty()) usageError("no command");
     const std::string& command = args[0];
     if (command == "help" || command == "--help" || command == "-h") {
-        std::cout << kUsage;
+        printUsage();
         return 0;
     }
     if (command == "show") {

@@ -1,12 +1,23 @@
 #pragma once
-// The C forms of the functions and methods looked up at run time from the system's frameworks.
-// Callers cast what dl::symbol() or objc::methodForSelector() gives them to these forms; the
-// simulated Mac's stand-ins are defined with exactly the same ones.
+// The system's frameworks opened at run time: their paths, and the C forms of the functions and
+// methods looked up in them. Callers cast what dl::symbol() or objc::methodForSelector() gives them
+// to these forms; the simulated Mac's stand-ins are defined with exactly the same ones.
 #include <cstdint>
 
 #include "platform/ObjC.h"
 
 namespace platform::forms {
+
+// Where the frameworks are opened from.
+inline constexpr const char* kDisplayServicesPath =
+    "/System/Library/PrivateFrameworks/DisplayServices.framework/DisplayServices";
+inline constexpr const char* kMediaAccessibilityPath =
+    "/System/Library/Frameworks/MediaAccessibility.framework/MediaAccessibility";
+inline constexpr const char* kCoreBrightnessPath =
+    "/System/Library/PrivateFrameworks/CoreBrightness.framework/CoreBrightness";
+inline constexpr const char* kOSDPath = "/System/Library/PrivateFrameworks/OSD.framework/OSD";
+inline constexpr const char* kApplicationServicesPath =
+    "/System/Library/Frameworks/ApplicationServices.framework/ApplicationServices";
 
 // DisplayServices.framework
 using DisplayServicesGetBrightness = std::int32_t (*)(std::uint32_t display, float* level);

@@ -3,11 +3,10 @@
 // storage under user defaults and CoreFoundation preferences.
 //
 // Readers parse the file afresh on every read; writers take an exclusive lock on <file>.lock,
-// read, change, write a temporary file beside it and rename it over the old one, so a reader
-// always sees a whole file and no writer's change is lost. A file that does not hold a
-// dictionary reads as empty; the next write keeps it aside under a name of its own
+// read, change, and put a new file in place atomically (host/AtomicFile.h), so a reader always
+// sees a whole file and no writer's change is lost. A file that does not hold a dictionary reads
+// as empty; the next write keeps it aside under a name of its own
 // (<file>.corrupt-<time>-<pid>) and starts afresh.
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,11 +24,6 @@ std::optional<plist::Dict> decode(std::string_view bytes);
 // Whether a domain or application name can name a file of its own: not empty, not "." or "..",
 // no '/' and no NUL.
 bool isFileName(std::string_view name);
-
-// The name a malformed file is kept under: <file>.corrupt-<UTC time>-<pid>, with -<attempt>
-// appended from the second attempt on.
-std::filesystem::path keptAsidePath(const std::filesystem::path& file, std::int64_t unixSeconds,
-                                    int pid, int attempt);
 
 // The dictionary in the file; empty when the file is missing, unreadable or malformed.
 plist::Dict read(const std::filesystem::path& file);

@@ -403,7 +403,7 @@ std::string durationText(std::int64_t s) {
     if (s >= day) {
         std::string text = s < 2 * day ? std::string("1 day") : count(s / day, " days");
         const std::int64_t rest = s % day;
-        if (rest >= 3600) text += " " + count(rest / 3600, " h");
+        if (rest >= 3600) text.append(" ").append(count(rest / 3600, " h"));
         return text;
     }
     const std::int64_t n = (s + 59) / 60;  // a started minute counts whole

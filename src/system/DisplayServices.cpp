@@ -9,7 +9,8 @@ namespace forms = platform::forms;
 // Function-local statics: created once, thread-safe, and a nullptr result is kept like any other,
 // so a missing framework or symbol is never looked up again.
 platform::dl::Library* handle() {
-    static platform::dl::Library* const library = platform::dl::open(kFrameworkPath, RTLD_NOW);
+    static platform::dl::Library* const library =
+        platform::dl::open(forms::kDisplayServicesPath, RTLD_NOW);
     return library;
 }
 

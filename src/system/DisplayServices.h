@@ -14,9 +14,6 @@ namespace DisplayServices {
 
 using Display = platform::cg::DirectDisplayID;
 
-inline constexpr const char* kFrameworkPath =
-    "/System/Library/PrivateFrameworks/DisplayServices.framework/DisplayServices";
-
 // The process-wide lookups, made once on first use (thread-safe); a failure is remembered and
 // never retried. nullptr when the framework or the symbol is missing.
 platform::dl::Library* handle();

@@ -15,11 +15,6 @@ namespace {
 namespace dl = platform::dl;
 namespace objc = platform::objc;
 
-constexpr const char* kLibraryPath =
-    "/System/Library/Frameworks/MediaAccessibility.framework/MediaAccessibility";
-constexpr const char* kCoreBrightnessPath =
-    "/System/Library/PrivateFrameworks/CoreBrightness.framework/CoreBrightness";
-
 constexpr double kGrayTolerance = 0.002;
 constexpr double kOnThreshold = 0.001;
 // Night Shift strength is a float and is compared as one: 0.001f widened is above 0.001.
@@ -88,7 +83,7 @@ std::string categoryKey(int category) {
 }  // namespace
 
 dl::Library* library() {
-    static dl::Library* const handle = dl::open(kLibraryPath, RTLD_NOW);
+    static dl::Library* const handle = dl::open(forms::kMediaAccessibilityPath, RTLD_NOW);
     return handle;
 }
 
@@ -129,7 +124,7 @@ void* symbol(const char* name) {
 objc::Id blueLight() {
     static const objc::Id client = [] {
         // Opening the framework only loads its classes; the handle itself is not needed.
-        dl::open(kCoreBrightnessPath, RTLD_NOW);
+        dl::open(forms::kCoreBrightnessPath, RTLD_NOW);
         objc::Class cls = objc::getClass("CBBlueLightClient");
         if (!cls || !objc::isSubclassOf(cls, "NSObject")) return objc::Id{nullptr};
         return objc::allocInit(cls);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/State.h"
+#include "platform/Frameworks.h"
 #include "support/HostFixture.h"
 
 extern char** environ;
@@ -72,6 +73,8 @@ TEST_F(MirlHost, ShowOfAFreshRootIsTheFreshState) {
     ToolRun help = tool({"help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("backlightReadable"), std::string::npos);
+    for (const char* path : {platform::forms::kDisplayServicesPath, platform::forms::kOSDPath})
+        EXPECT_NE(help.out.find(std::string("  ") + path + "\n"), std::string::npos) << path;
 }
 
 TEST_F(MirlHost, SetThenGet) {

@@ -25,13 +25,6 @@ namespace dl = platform::dl;
 namespace forms = platform::forms;
 namespace objc = platform::objc;
 
-constexpr const char* kDisplayServices =
-    "/System/Library/PrivateFrameworks/DisplayServices.framework/DisplayServices";
-constexpr const char* kMediaAccessibility =
-    "/System/Library/Frameworks/MediaAccessibility.framework/MediaAccessibility";
-constexpr const char* kCoreBrightness =
-    "/System/Library/PrivateFrameworks/CoreBrightness.framework/CoreBrightness";
-
 class StandIns : public mirltest::HostFixture {
 protected:
     void SetUp() override {
@@ -54,10 +47,10 @@ TEST_F(StandIns, BrightnessOnlyOfOnlineReadableDisplays) {
         {"id": 2, "builtin": false, "online": true, "backlight": 0.5, "backlightReadable": false},
         {"id": 3, "builtin": true, "online": false, "backlight": 0.4, "backlightReadable": true},
         {"id": 4, "online": true, "backlight": "bright", "backlightReadable": true}])"));
-    auto get =
-        fn<forms::DisplayServicesGetBrightness>(kDisplayServices, "DisplayServicesGetBrightness");
-    auto set =
-        fn<forms::DisplayServicesSetBrightness>(kDisplayServices, "DisplayServicesSetBrightness");
+    auto get = fn<forms::DisplayServicesGetBrightness>(forms::kDisplayServicesPath,
+                                                       "DisplayServicesGetBrightness");
+    auto set = fn<forms::DisplayServicesSetBrightness>(forms::kDisplayServicesPath,
+                                                       "DisplayServicesSetBrightness");
     struct Case {
         std::uint32_t display;
         bool readable;
@@ -85,12 +78,14 @@ TEST_F(StandIns, BrightnessOnlyOfOnlineReadableDisplays) {
 }
 
 TEST_F(StandIns, DisplayFilterPreferences) {
-    auto setCategory = fn<forms::MASetCategoryEnabled>(kMediaAccessibility,
+    auto setCategory = fn<forms::MASetCategoryEnabled>(forms::kMediaAccessibilityPath,
                                                        "MADisplayFilterPrefSetCategoryEnabled");
-    auto getCategory = fn<forms::MAGetCategoryEnabled>(kMediaAccessibility,
+    auto getCategory = fn<forms::MAGetCategoryEnabled>(forms::kMediaAccessibilityPath,
                                                        "MADisplayFilterPrefGetCategoryEnabled");
-    auto setType = fn<forms::MASetType>(kMediaAccessibility, "MADisplayFilterPrefSetType");
-    auto getType = fn<forms::MAGetType>(kMediaAccessibility, "MADisplayFilterPrefGetType");
+    auto setType =
+        fn<forms::MASetType>(forms::kMediaAccessibilityPath, "MADisplayFilterPrefSetType");
+    auto getType =
+        fn<forms::MAGetType>(forms::kMediaAccessibilityPath, "MADisplayFilterPrefGetType");
 
     setCategory(4, true);
     EXPECT_EQ(host::get("filters.categories.4"), true);
@@ -125,15 +120,16 @@ TEST_F(StandIns, DisplayFilterPreferences) {
     double value = 0.125;
     for (const auto& i : intensities) {
         SCOPED_TRACE(i.key);
-        auto set = fn<forms::MASetIntensity>(kMediaAccessibility, i.setter);
-        auto get = fn<forms::MAGetIntensity>(kMediaAccessibility, i.getter);
+        auto set = fn<forms::MASetIntensity>(forms::kMediaAccessibilityPath, i.setter);
+        auto get = fn<forms::MAGetIntensity>(forms::kMediaAccessibilityPath, i.getter);
         set(value);
         EXPECT_EQ(host::get(std::string("filters.") + i.key), value);
         EXPECT_EQ(get(), value);
         value += 0.125;
     }
     host::set("filters.warmth", "warm");
-    EXPECT_EQ(fn<forms::MAGetIntensity>(kMediaAccessibility, intensities[0].getter)(), 0.0)
+    EXPECT_EQ(fn<forms::MAGetIntensity>(forms::kMediaAccessibilityPath, intensities[0].getter)(),
+              0.0)
         << "a value of another kind reads as absent";
 }
 
@@ -147,7 +143,7 @@ protected:
     }
     void SetUp() override {
         StandIns::SetUp();
-        ASSERT_NE(dl::open(kCoreBrightness, RTLD_NOW), nullptr);
+        ASSERT_NE(dl::open(forms::kCoreBrightnessPath, RTLD_NOW), nullptr);
         auto cls = objc::getClass("CBBlueLightClient");
         ASSERT_NE(cls, nullptr);
         ASSERT_TRUE(objc::isSubclassOf(cls, "NSObject"));

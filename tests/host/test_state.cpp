@@ -7,8 +7,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/HostFixture.h"
 
@@ -28,6 +30,14 @@ protected:
     }
     void write(const fs::path& path, const std::string& text) const {
         std::ofstream(path, std::ios::binary) << text;
+    }
+    // The malformed state files kept aside so far: state.json.corrupt-<UTC time>-<pid>[-n].
+    std::vector<fs::path> keptAside() const {
+        std::vector<fs::path> out;
+        for (const auto& entry : fs::directory_iterator(root()))
+            if (entry.path().filename().string().starts_with("state.json.corrupt-"))
+                out.push_back(entry.path());
+        return out;
     }
 };
 
@@ -135,6 +145,7 @@ TEST_F(State, TwoProcessesUpdatingConcurrentlyLoseNothing) {
 
 TEST_F(State, MalformedFileReadsFreshAndIsKeptAside) {
     const std::string bad[] = {"garbage", "[1, 2]", "{\"locked\": ", ""};
+    std::map<fs::path, std::string> keptSoFar;
     for (std::size_t n = 0; n < std::size(bad); ++n) {
         SCOPED_TRACE(bad[n]);
         write(file(), bad[n]);
@@ -150,11 +161,14 @@ TEST_F(State, MalformedFileReadsFreshAndIsKeptAside) {
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(host::get("locked"), true);
         // Each bad file gets a name of its own; none replaces an earlier one.
-        fs::path aside =
-            n == 0 ? file("state.json.bad") : root() / ("state.json.bad." + std::to_string(n + 1));
-        EXPECT_EQ(contents(aside), bad[n]);
+        auto kept = keptAside();
+        ASSERT_EQ(kept.size(), n + 1);
+        for (const auto& path : kept) {
+            auto at = keptSoFar.try_emplace(path, bad[n]).first;  // new: this round's file
+            EXPECT_EQ(contents(path), at->second) << path;
+        }
     }
-    EXPECT_EQ(contents(file("state.json.bad")), bad[0]);
+    EXPECT_EQ(keptSoFar.size(), std::size(bad));
 }
 
 TEST_F(State, ResetAndMissingLists) {

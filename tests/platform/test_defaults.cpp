@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "host/AtomicFile.h"
 #include "host/Root.h"
 #include "platform/Bundle.h"
 #include "platform/CFPreferences.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
-#include "platform/PlistFile.h"
 #include "platform/PrefsCases.h"
 #include "support/HostFixture.h"
 
@@ -152,7 +152,7 @@ TEST_F(DefaultsTest, KeepingAsideNeverReplacesAnEarlierKeptFile) {
     auto now = static_cast<std::int64_t>(std::time(nullptr));
     std::vector<fs::path> taken;
     for (auto t : {now, now + 1}) {
-        taken.push_back(platform::plistfile::keptAsidePath(file, t, getpid(), 1));
+        taken.push_back(host::atomicfile::keptAsidePath(file, t, getpid(), 1));
         spill(taken.back(), "earlier");
     }
     suite("test.twice").set("k", 1);

@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "host/State.h"
+#include "platform/Frameworks.h"
 #include "platform/ObjC.h"
 #include "support/HostFixture.h"
 
@@ -14,45 +16,41 @@ namespace {
 
 using host::Json;
 namespace dl = platform::dl;
+namespace forms = platform::forms;
 namespace objc = platform::objc;
-
-constexpr const char* kMediaAccessibility =
-    "/System/Library/Frameworks/MediaAccessibility.framework/MediaAccessibility";
-constexpr const char* kCoreBrightness =
-    "/System/Library/PrivateFrameworks/CoreBrightness.framework/CoreBrightness";
 
 class Loader : public mirltest::HostFixture {};
 
 TEST_F(Loader, EveryStandInOpensByItsExactPathOnly) {
     const char* present[] = {
-        "/System/Library/PrivateFrameworks/DisplayServices.framework/DisplayServices",
-        kMediaAccessibility,
-        kCoreBrightness,
-        "/System/Library/PrivateFrameworks/OSD.framework/OSD",
-        "/System/Library/Frameworks/ApplicationServices.framework/ApplicationServices",
+        forms::kDisplayServicesPath,     forms::kMediaAccessibilityPath,
+        forms::kCoreBrightnessPath,      forms::kOSDPath,
+        forms::kApplicationServicesPath,
     };
     for (const char* path : present) {
         EXPECT_NE(dl::open(path, RTLD_NOW), nullptr) << path;
         EXPECT_EQ(dl::open(path, RTLD_LAZY), dl::open(path, RTLD_NOW)) << "one handle per library";
     }
-    const char* absent[] = {
-        "/System/Library/Frameworks/MediaAccessibility.framework/MediaAccessibility/",
-        "/System/Library/Frameworks/MediaAccessibility.framework",
+    const std::string mediaAccessibility = forms::kMediaAccessibilityPath;
+    const std::string absent[] = {
+        mediaAccessibility + "/",
+        mediaAccessibility.substr(0, mediaAccessibility.rfind('/')),  // the framework's folder
         "MediaAccessibility",
         "",
         "/usr/lib/libc.so.6",
     };
-    for (const char* path : absent) EXPECT_EQ(dl::open(path, RTLD_NOW), nullptr) << path;
+    for (const auto& path : absent) EXPECT_EQ(dl::open(path.c_str(), RTLD_NOW), nullptr) << path;
     EXPECT_EQ(dl::open(nullptr, RTLD_NOW), nullptr);
-    EXPECT_EQ(dl::open(kMediaAccessibility, 0), nullptr) << "dlopen needs a binding mode";
-    auto* library = dl::open(kMediaAccessibility, RTLD_NOW);
+    EXPECT_EQ(dl::open(forms::kMediaAccessibilityPath, 0), nullptr)
+        << "dlopen needs a binding mode";
+    auto* library = dl::open(forms::kMediaAccessibilityPath, RTLD_NOW);
     EXPECT_EQ(dl::symbol(library, "MADisplayFilterPrefNoSuchFunction"), nullptr);
     EXPECT_EQ(dl::symbol(library, "DisplayServicesGetBrightness"), nullptr) << "another library's";
     EXPECT_EQ(dl::symbol(nullptr, "MADisplayFilterPrefSetType"), nullptr);
 }
 
 TEST_F(Loader, MarkedMissingComesBackAbsentOnTheNextLookup) {
-    ASSERT_NE(dl::open(kCoreBrightness, RTLD_NOW), nullptr);
+    ASSERT_NE(dl::open(forms::kCoreBrightnessPath, RTLD_NOW), nullptr);
     objc::Id client = objc::allocInit(objc::getClass("CBBlueLightClient"));
     ASSERT_NE(client, nullptr);
     const objc::SEL setEnabled = objc::selectorFromString("setEnabled:");
@@ -63,11 +61,11 @@ TEST_F(Loader, MarkedMissingComesBackAbsentOnTheNextLookup) {
         const char* name;
         bool (*present)();
     } cases[] = {
-        {"frameworks", kMediaAccessibility,
-         [] { return dl::open(kMediaAccessibility, RTLD_NOW) != nullptr; }},
+        {"frameworks", forms::kMediaAccessibilityPath,
+         [] { return dl::open(forms::kMediaAccessibilityPath, RTLD_NOW) != nullptr; }},
         {"symbols", "MADisplayFilterPrefSetType",
          [] {
-             return dl::symbol(dl::open(kMediaAccessibility, RTLD_NOW),
+             return dl::symbol(dl::open(forms::kMediaAccessibilityPath, RTLD_NOW),
                                "MADisplayFilterPrefSetType") != nullptr;
          }},
         {"classes", "CBBlueLightClient",
@@ -99,7 +97,7 @@ TEST_F(Loader, MarkedMissingComesBackAbsentOnTheNextLookup) {
 
 TEST_F(Loader, CountsEveryCall) {
     const auto before = dl::counts();
-    auto* library = dl::open(kMediaAccessibility, RTLD_NOW);
+    auto* library = dl::open(forms::kMediaAccessibilityPath, RTLD_NOW);
     dl::open("/nowhere", RTLD_NOW);
     dl::symbol(library, "MADisplayFilterPrefGetType");
     dl::symbol(library, "nothing");
@@ -127,7 +125,7 @@ TEST_F(Loader, ClassLoadsWithItsFramework) {
         {
             bool before = objc::getClass("CBBlueLightClient") == nullptr;
             bool root = objc::getClass("NSObject") != nullptr;
-            dl::open(kCoreBrightness, RTLD_NOW);
+            dl::open(forms::kCoreBrightnessPath, RTLD_NOW);
             auto cls = objc::getClass("CBBlueLightClient");
             std::filesystem::remove_all(this->root());  // the child skips TearDown
             std::exit(before && root && cls && objc::isSubclassOf(cls, "NSObject") &&

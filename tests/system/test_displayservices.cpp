@@ -7,6 +7,7 @@
 
 #include "host/Calls.h"
 #include "host/State.h"
+#include "platform/Frameworks.h"
 #include "platform/Loader.h"
 #include "support/HostFixture.h"
 #include "system/DisplayServices.h"
@@ -54,7 +55,7 @@ struct MissingCase {
 };
 
 const MissingCase kMissingCases[] = {
-    {"NoFramework", "frameworks", DisplayServices::kFrameworkPath, false, false, 0},
+    {"NoFramework", "frameworks", platform::forms::kDisplayServicesPath, false, false, 0},
     {"NoGetFunction", "symbols", "DisplayServicesGetBrightness", false, true, 2},
     {"NoSetFunction", "symbols", "DisplayServicesSetBrightness", true, false, 2},
 };

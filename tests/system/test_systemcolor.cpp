@@ -8,6 +8,7 @@
 
 #include "host/Calls.h"
 #include "host/State.h"
+#include "platform/Frameworks.h"
 #include "platform/Loader.h"
 #include "platform/ObjC.h"
 #include "support/HostFixture.h"
@@ -15,6 +16,8 @@
 #include "system/SystemColor.h"
 
 namespace {
+
+namespace forms = platform::forms;
 
 using host::Json;
 using Paths = std::vector<std::pair<std::string, Json>>;
@@ -373,16 +376,12 @@ Json listOf(const char* item) {
     return Json::array({item});
 }
 
-const char* const kMediaAccessibility =
-    "/System/Library/Frameworks/MediaAccessibility.framework/MediaAccessibility";
-const char* const kCoreBrightness =
-    "/System/Library/PrivateFrameworks/CoreBrightness.framework/CoreBrightness";
-
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lookups, SystemColorMissing,
     ::testing::Values(
-        Missing{"MediaAccessibility", {{"missing.frameworks", listOf(kMediaAccessibility)}},
+        Missing{"MediaAccessibility",
+                {{"missing.frameworks", listOf(forms::kMediaAccessibilityPath)}},
                 false, kAllFilterCalls, kAllFilterKeys, {"nsEnabled", "nsStrength", "dither"}, 0},
         // Without the getter every category write is unconditional.
         Missing{"category getter",
@@ -393,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
         Missing{"grey getter",
                 {{"missing.symbols", listOf("MADisplayFilterPrefGetGrayscaleCorrectionIntensity")}},
                 true, {}, {"grayAmt"}, {"cat1", "tintAmt"}, 0},
-        Missing{"CoreBrightness", {{"missing.frameworks", listOf(kCoreBrightness)}},
+        Missing{"CoreBrightness", {{"missing.frameworks", listOf(forms::kCoreBrightnessPath)}},
                 true, kNightShiftCalls, kNightShiftKeys, {"cat1", "dither"}, 0},
         Missing{"client class", {{"missing.classes", listOf("CBBlueLightClient")}},
                 true, kNightShiftCalls, kNightShiftKeys, {"cat1"}, 0},
