@@ -38,7 +38,6 @@ constexpr const char* kStateName = "state.json";
 constexpr const char* kLockName = "state.lock";
 
 constexpr const char* kFreshText = R"({
-  "hostUUID": "6F1C2E7A-3B5D-4E8F-9A0B-1C2D3E4F5A6B",
   "displays": [ {"id": 1, "name": "Built-in Display", "builtin": true, "online": true,
                  "backlight": 0.8, "backlightReadable": true} ],
   "framebuffers": [ {"id": 4096, "class": "IOMobileFramebufferAP",
@@ -55,7 +54,11 @@ constexpr const char* kFreshText = R"({
 })";
 
 const Json& freshJson() {
-    static const Json* fresh = new Json(Json::parse(kFreshText));
+    static const Json* fresh = [] {
+        auto* json = new Json(Json::parse(kFreshText));
+        (*json)["hostUUID"] = kHostUUID;
+        return json;
+    }();
     return *fresh;
 }
 

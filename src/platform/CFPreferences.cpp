@@ -7,15 +7,11 @@ namespace platform::cfprefs {
 
 namespace {
 
-// The simulated Mac has one host, so its identifier is fixed; current-host files are named
-// after it as on the real system.
-constexpr const char* kHostIdentifier = "6F1C2E7A-3B5D-4E8F-9A0B-1C2D3E4F5A6B";
-
 std::optional<std::filesystem::path> fileOf(const std::string& application, Host host) {
     if (!plistfile::isFileName(application)) return std::nullopt;
     auto dir = host::preferencesDir();
     if (host == Host::Any) return dir / (application + ".plist");
-    return dir / "ByHost" / (application + "." + kHostIdentifier + ".plist");
+    return dir / "ByHost" / (application + "." + host::kHostUUID + ".plist");
 }
 
 }  // namespace

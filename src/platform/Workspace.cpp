@@ -1,13 +1,11 @@
 #include "platform/Workspace.h"
 
-#include <signal.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "host/State.h"
 #include "host/Values.h"
 #include "platform/Bundle.h"
+#include "platform/Process.h"
 
 // The state's "applications" plus this process. An entry with a "pid" stands for that process
 // and is reported while it lives; an entry without one is a simulated application, running until
@@ -18,10 +16,6 @@ namespace {
 
 using host::Json;
 namespace values = host::values;
-
-bool alive(pid_t pid) {
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
 
 std::string selfName() {
     if (auto info = bundle::infoDictionary()) {
@@ -54,7 +48,7 @@ std::vector<RunningApplication> runningApplications() {
                 if (!p || *p <= 0 || *p > INT32_MAX) continue;
                 pid = static_cast<pid_t>(*p);
                 if (pid == self && selfIdentifier) continue;  // reported below, once
-                if (!alive(pid)) continue;
+                if (!process::isAlive(pid)) continue;  // a zombie has ended too
             }
             apps.push_back({pid, *identifier, name ? *name : std::string()});
         }

@@ -300,8 +300,10 @@ TEST_F(StandIns, RunningApplications) {
     EXPECT_TRUE(ws::runningApplications("app.tapzap.TapZap").empty()) << "its process ended";
 
     kill(living, SIGKILL);
+    siginfo_t info{};
+    waitid(P_PID, static_cast<id_t>(living), &info, WEXITED | WNOWAIT);  // ended, not yet reaped
+    EXPECT_TRUE(ws::runningApplications("app.mirl.Home").empty()) << "a zombie has ended";
     waitpid(living, nullptr, 0);
-    EXPECT_TRUE(ws::runningApplications("app.mirl.Home").empty());
     platform::bundle::setMainIdentifierForTesting(std::nullopt);
     EXPECT_TRUE(ws::runningApplications("app.mirl.Screen").empty());
 }
