@@ -1,8 +1,6 @@
 // The real MirlGuard binary against a temporary simulated Mac, with a stand-in application as
 // its parent.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,16 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include "support/HostFixture.h"
 #include "guard/Guard.h"
 #include "host/State.h"
 #include "platform/CFPreferences.h"
 #include "platform/Defaults.h"
+#include "support/HostFixture.h"
 #include "system/Domain.h"
 #include "system/Recovery.h"
 #include "system/SystemColor.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,40 +27,12 @@ using Clock = std::chrono::steady_clock;
 const std::string kGuard = MIRL_BUNDLE_DIR "/Contents/MacOS/MirlGuard";
 const std::string kParent = MIRL_TEST_BIN_DIR "/guard_parent";
 
-pid_t spawn(const std::string& program, const std::vector<std::string>& args,
-            bool ownGroup = false, const std::string& output = "/dev/null") {
-    std::vector<std::string> store{program};
-    store.insert(store.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : store) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    if (ownGroup) {
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attr, 0);
-    }
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &files, &attr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attr);
-    return pid;
-}
+using mirltest::waitExit;
 
-// The exit status, 128 + signal for a signalled end, or nullopt when it is still running then.
-std::optional<int> waitExit(pid_t pid, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (Clock::now() > deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, bool ownGroup = false,
+            const std::string& output = "/dev/null") {
+    return mirltest::startProgram(program, args,
+                                  {.out = output, .err = "=out", .ownGroup = ownGroup});
 }
 
 // A pid that names no process any more.
@@ -256,11 +224,21 @@ TEST(GuardParse, SignedThirtyTwoBitDecimalOnly) {
         const char* text;
         std::optional<pid_t> pid;
     } cases[] = {
-        {nullptr, std::nullopt},      {"", std::nullopt},       {"123", 123},
-        {"+123", 123},                {"-5", -5},               {"0", 0},
-        {"2147483647", 2147483647},   {"-2147483648", INT32_MIN}, {"2147483648", std::nullopt},
-        {"99999999999999999999", std::nullopt}, {"12x", std::nullopt}, {"1 2", std::nullopt},
-        {"--1", std::nullopt},        {"0x10", std::nullopt},   {"\xef\xbc\x91", std::nullopt},
+        {nullptr, std::nullopt},
+        {"", std::nullopt},
+        {"123", 123},
+        {"+123", 123},
+        {"-5", -5},
+        {"0", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"12x", std::nullopt},
+        {"1 2", std::nullopt},
+        {"--1", std::nullopt},
+        {"0x10", std::nullopt},
+        {"\xef\xbc\x91", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Guard::parsePid(c.text), c.pid) << (c.text ? c.text : "(null)");

@@ -1,11 +1,6 @@
 // The mirl-host tool, run as people and scripts run it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,8 +9,6 @@
 #include "host/State.h"
 #include "platform/Frameworks.h"
 #include "support/HostFixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,24 +32,10 @@ protected:
         const std::string program = std::string(MIRL_TOOLS_DIR) + "/mirl-host";
         const fs::path out = root().parent_path() / (root().filename().string() + ".out");
         const fs::path err = root().parent_path() / (root().filename().string() + ".err");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         ToolRun run;
-        pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid =
+            mirltest::startProgram(program, args, {.out = out.string(), .err = err.string()});
+        if (pid > 0) run.status = mirltest::waitExit(pid);
         run.out = slurp(out);
         run.err = slurp(err);
         fs::remove(out);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -13,8 +12,6 @@
 #include <vector>
 
 #include "support/HostFixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -111,13 +108,8 @@ TEST_F(State, NumberKindsSurviveTheFile) {
 
 TEST_F(State, ReadsSeeOtherWritersAndHandEdits) {
     EXPECT_EQ(host::get("locked"), false);  // fills this process's cache
-    pid_t pid = 0;
     // Another process writes through the state module.
-    std::string helper = std::string(MIRL_TEST_BIN_DIR) + "/host_state_incrementer";
-    char* argv[] = {helper.data(), const_cast<char*>("1"), nullptr};
-    ASSERT_EQ(posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv, environ), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_EQ(mirltest::runProgram(MIRL_TEST_BIN_DIR "/host_state_incrementer", {"1"}), 0);
     EXPECT_EQ(host::get("counter"), 1);
     // Someone rewrites the file by hand, bypassing the writers' counter.
     std::string text = contents(file());
@@ -130,16 +122,12 @@ TEST_F(State, ReadsSeeOtherWritersAndHandEdits) {
 
 TEST_F(State, TwoProcessesUpdatingConcurrentlyLoseNothing) {
     constexpr int kEach = 200;
-    std::string helper = std::string(MIRL_TEST_BIN_DIR) + "/host_state_incrementer";
-    std::string count = std::to_string(kEach);
-    char* argv[] = {helper.data(), count.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv, environ), 0);
+    const pid_t pid = mirltest::startProgram(MIRL_TEST_BIN_DIR "/host_state_incrementer",
+                                             {std::to_string(kEach)});
+    ASSERT_GT(pid, 0);
     for (int i = 0; i < kEach; ++i)
         host::update([](Json& s) { s["counter"] = s.value("counter", 0) + 1; });
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(mirltest::waitExit(pid), 0);
     EXPECT_EQ(host::get("counter"), 2 * kEach);
 }
 

@@ -1,9 +1,9 @@
 // The crash path end to end: the application captures the baseline and changes the display,
 // is killed with SIGKILL, and a process without the application's identity (as the guard)
 // restores from what the application left in the shared stores.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +18,6 @@
 #include "system/Domain.h"
 #include "system/FontSmoothing.h"
 #include "system/Recovery.h"
-
-extern char** environ;
 
 namespace {
 
@@ -45,17 +43,11 @@ protected:
     // Starts the application stand-in and waits until it has changed everything.
     pid_t startApplication() {
         int fds[2];
-        if (pipe(fds) != 0) return -1;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::string program = MIRL_TEST_BIN_DIR "/recovery_app";
-        std::string verb = "change-and-wait";
-        char* argv[] = {program.data(), verb.data(), nullptr};
-        pid_t pid = -1;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        if (pipe2(fds, O_CLOEXEC) != 0) return -1;  // the child keeps only its stdout
+        mirltest::StartOptions wiring;
+        wiring.outFd = fds[1];
+        const pid_t pid =
+            mirltest::startProgram(MIRL_TEST_BIN_DIR "/recovery_app", {"change-and-wait"}, wiring);
         close(fds[1]);
         std::string line;
         char c;
