@@ -8,9 +8,11 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Frameworks.h"
+#include "host/Limits.h"
 #include "host/Root.h"
 #include "host/State.h"
 
@@ -150,16 +152,23 @@ int run(std::vector<std::string> args) {
         expectArgs(args, 1, "get PATH");
         checkReadable();
         auto value = host::get(args[1]);
-        if (!value) throw Failure{1, "nothing at " + args[1]};
+        if (!value) throw Failure{1, "nothing at " + host::quoted(args[1])};
         print(*value);
         return 0;
     }
     if (command == "set") {
         expectArgs(args, 2, "set PATH VALUE");
+        if (!host::withinDepth(args[2]))
+            throw Failure{2, "VALUE nests deeper than " + std::to_string(host::limits::kMaxDepth) +
+                                 " levels"};
         host::Json value = host::Json::parse(args[2], nullptr, /*allow_exceptions=*/false);
-        if (value.is_discarded())
-            throw Failure{2, "VALUE is not JSON: " + args[2] + " (text goes in quotes, e.g. '\"" +
-                                 args[2] + "\"')"};
+        if (value.is_discarded()) {
+            const std::string shown = host::quoted(args[2]);
+            // The example only where the value shows as it is.
+            const bool asIs = shown == "\"" + args[2] + "\"";
+            throw Failure{2, "VALUE is not JSON: " + shown + " (text goes in quotes" +
+                                 (asIs ? ", e.g. '" + shown + "')" : ")")};
+        }
         host::set(args[1], value);
         return 0;
     }
@@ -168,7 +177,14 @@ int run(std::vector<std::string> args) {
         host::reset();
         return 0;
     }
-    usageError("unknown command \"" + command + "\"");
+    usageError("unknown command " + host::quoted(command));
+}
+
+// Every complaint is one line of bounded length, whatever the input or the root's name held.
+void complain(std::string_view message) {
+    constexpr std::size_t kLongest = 1000;
+    std::cerr << "mirl-host: " << host::oneLine(message.substr(0, kLongest))
+              << (message.size() > kLongest ? "..." : "") << "\n";
 }
 
 }  // namespace
@@ -177,13 +193,10 @@ int main(int argc, char** argv) {
     try {
         return run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const Failure& failure) {
-        std::cerr << "mirl-host: " << failure.message << "\n";
+        complain(failure.message);
         return failure.status;
-    } catch (const host::PathError& e) {
-        std::cerr << "mirl-host: " << e.what() << "\n";
-        return 2;
     } catch (const std::exception& e) {
-        std::cerr << "mirl-host: " << e.what() << "\n";
+        complain(e.what());
         return 2;
     }
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -13,11 +15,14 @@
 #include <vector>
 
 #include "guard/Guard.h"
+#include "host/Root.h"
 #include "host/State.h"
 #include "platform/CFPreferences.h"
 #include "platform/Defaults.h"
 #include "support/HostFixture.h"
+#include "support/OddFiles.h"
 #include "system/Domain.h"
+#include "system/FontSmoothing.h"
 #include "system/Recovery.h"
 #include "system/SystemColor.h"
 
@@ -218,6 +223,87 @@ TEST_F(GuardAloneTest, ArgumentsDecideWhetherItRuns) {
         }
     }
 }
+
+// An odd file in place of the state file or of the guard's defaults domain: the guard neither
+// waits on it nor crashes, restores everything it can still read, and exits in its usual time.
+struct OddCase {
+    int row;  // in mirltest::oddfiles::all(); -1 for none (the usual time)
+    bool domain;
+};
+void PrintTo(const OddCase& c, std::ostream* out) {
+    *out << (c.row < 0 ? "nothing" : mirltest::oddfiles::all()[c.row].name) << " in place of "
+         << (c.domain ? "the domain" : "state.json");
+}
+
+class GuardOddFileTest : public GuardTest, public testing::WithParamInterface<OddCase> {
+protected:
+    void SetUp() override {
+        GuardTest::SetUp();
+        namespace cfprefs = platform::cfprefs;
+        cfprefs::setValue(FontSmoothing::key, plist::Value(2), cfprefs::kAnyApplication,
+                          cfprefs::Host::Current);
+        SystemColor::apply(true, false, 0.3, 0.0, 0.8);  // the user's own filters
+        userOwn_ = display();
+        Recovery::saveBaseline(domain(), false);
+        FontSmoothing::apply(FontSmoothing::suite(), platform::Defaults::standard());
+        SystemColor::apply(false, true, 0.9, 0.0, 1.0);
+        SystemColor::setNightShift(0.6f);
+    }
+    std::filesystem::path target() const {
+        return GetParam().domain ? host::preferencesDir() / (std::string(Domain::name) + ".plist")
+                                 : root() / "state.json";
+    }
+    Display userOwn_;
+};
+
+TEST_P(GuardOddFileTest, RecoversWhatItCanReadInItsUsualTime) {
+    namespace odd = mirltest::oddfiles;
+    const OddCase c = GetParam();
+    const odd::OddFile* row = c.row < 0 ? nullptr : &odd::all()[c.row];
+    if (row) row->place(target());
+    ASSERT_NE(display(), userOwn_);
+
+    const auto started = Clock::now();
+    const pid_t guard = spawn(kGuard, {std::to_string(deadPid())});
+    children_.push_back(guard);
+    const auto status = waitExit(guard, std::chrono::seconds(5));
+    const double took = std::chrono::duration<double>(Clock::now() - started).count();
+    ASSERT_EQ(status, 0);
+    std::printf("MirlGuard recovery with %s in place of %s: %.3f s\n", row ? row->name : "nothing",
+                c.domain ? "the domain" : "state.json", took);
+
+    if (row) {
+        EXPECT_EQ(odd::keptAside(target()).size(), 1u);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target())));
+    }
+    EXPECT_EQ(display().fontSmoothing, userOwn_.fontSmoothing);
+    EXPECT_TRUE(recorded());
+    if (c.domain && row) {  // no baseline to read: the filters and Night Shift are reset
+        const host::Json now = host::read();
+        for (const auto& [category, on] : now["filters"]["categories"].items())
+            EXPECT_EQ(on, false) << category;
+        EXPECT_EQ(now["nightShift"]["enabled"], false);
+    } else {
+        EXPECT_EQ(display(), userOwn_);
+    }
+}
+
+std::vector<OddCase> oddCases() {
+    std::vector<OddCase> cases{{-1, false}};
+    const auto& rows = mirltest::oddfiles::all();
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        if (rows[i].odd & mirltest::oddfiles::kState) cases.push_back({i, false});
+        if (rows[i].odd & mirltest::oddfiles::kPreferences) cases.push_back({i, true});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(OddFiles, GuardOddFileTest, testing::ValuesIn(oddCases()),
+                         [](const testing::TestParamInfo<OddCase>& info) {
+                             if (info.param.row < 0) return std::string("OrdinaryFiles");
+                             return std::string(mirltest::oddfiles::all()[info.param.row].name) +
+                                    (info.param.domain ? "InPlaceOfTheDomain" : "InPlaceOfState");
+                         });
 
 TEST(GuardParse, SignedThirtyTwoBitDecimalOnly) {
     const struct {
