@@ -224,8 +224,9 @@ TEST_F(GuardAloneTest, ArgumentsDecideWhetherItRuns) {
     }
 }
 
-// An odd file in place of the state file or of the guard's defaults domain: the guard neither
-// waits on it nor crashes, restores everything it can still read, and exits in its usual time.
+// An odd file put in place of the state file or of the guard's defaults domain while the guard
+// watches: it neither waits on it nor crashes, restores everything it can still read, and exits
+// in its usual time.
 struct OddCase {
     int row;  // in mirltest::oddfiles::all(); -1 for none (the usual time)
     bool domain;
@@ -244,10 +245,6 @@ protected:
                           cfprefs::Host::Current);
         SystemColor::apply(true, false, 0.3, 0.0, 0.8);  // the user's own filters
         userOwn_ = display();
-        Recovery::saveBaseline(domain(), false);
-        FontSmoothing::apply(FontSmoothing::suite(), platform::Defaults::standard());
-        SystemColor::apply(false, true, 0.9, 0.0, 1.0);
-        SystemColor::setNightShift(0.6f);
     }
     std::filesystem::path target() const {
         return GetParam().domain ? host::preferencesDir() / (std::string(Domain::name) + ".plist")
@@ -260,17 +257,18 @@ TEST_P(GuardOddFileTest, RecoversWhatItCanReadInItsUsualTime) {
     namespace odd = mirltest::oddfiles;
     const OddCase c = GetParam();
     const odd::OddFile* row = c.row < 0 ? nullptr : &odd::all()[c.row];
+    const Started s = startParent("crash");  // baseline saved, display changed, guard watching
     if (row) row->place(target());
     ASSERT_NE(display(), userOwn_);
 
-    const auto started = Clock::now();
-    const pid_t guard = spawn(kGuard, {std::to_string(deadPid())});
-    children_.push_back(guard);
-    const auto status = waitExit(guard, std::chrono::seconds(5));
-    const double took = std::chrono::duration<double>(Clock::now() - started).count();
+    const auto killed = Clock::now();
+    kill(s.parent, SIGKILL);
+    ASSERT_EQ(waitExit(s.parent, std::chrono::seconds(5)), 128 + SIGKILL);
+    const auto status = waitExit(s.guard, std::chrono::seconds(5));
+    const double took = std::chrono::duration<double>(Clock::now() - killed).count();
     ASSERT_EQ(status, 0);
-    std::printf("MirlGuard recovery with %s in place of %s: %.3f s\n", row ? row->name : "nothing",
-                c.domain ? "the domain" : "state.json", took);
+    std::printf("recovery from the kill to the guard's exit, %s in place of %s: %.3f s\n",
+                row ? row->name : "nothing", c.domain ? "the domain" : "state.json", took);
 
     if (row) {
         EXPECT_EQ(odd::keptAside(target()).size(), 1u);
@@ -286,6 +284,16 @@ TEST_P(GuardOddFileTest, RecoversWhatItCanReadInItsUsualTime) {
     } else {
         EXPECT_EQ(display(), userOwn_);
     }
+}
+
+TEST_F(GuardOddFileTest, ALogThatCannotBeWrittenDoesNotHoldUpTheRecovery) {
+    ASSERT_EQ(::mkfifo((root() / "log.jsonl").c_str(), 0644), 0);
+    mirltest::oddfiles::spill(host::preferencesDir() / (std::string(Domain::name) + ".plist"),
+                              "garbage, which the guard reports as it keeps it aside");
+    const pid_t guard = spawn(kGuard, {std::to_string(deadPid())});
+    children_.push_back(guard);
+    ASSERT_EQ(waitExit(guard, std::chrono::seconds(5)), 0);
+    EXPECT_TRUE(recorded());
 }
 
 std::vector<OddCase> oddCases() {
