@@ -41,19 +41,19 @@ Contents refused(int error) {
 
 Contents readWhole(const std::filesystem::path& file) {
     Contents out;
-    // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, a device without waiting
-    // for it to be ready. Neither is read from: fstat tells them apart first.
+    // What is no regular file is not even opened: opening a device can start it.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refused(0);
+    // Should it be swapped for something else meanwhile, O_NONBLOCK keeps the open from waiting
+    // (a FIFO for a writer, a device for readiness), and fstat refuses it.
     Fd fd(::open(file.c_str(), kReadFlags));
     if (!fd) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR) return out;
-        struct stat st {};
-        if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refused(0);  // a socket
-        out.status = Contents::Status::Unreadable;
-        out.error = error;
+        if (errno != ENOENT && errno != ENOTDIR) {
+            out.status = Contents::Status::Unreadable;
+            out.error = errno;
+        }
         return out;
     }
-    struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         out.status = Contents::Status::Unreadable;
         out.error = errno;

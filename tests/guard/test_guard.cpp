@@ -296,6 +296,26 @@ TEST_F(GuardOddFileTest, ALogThatCannotBeWrittenDoesNotHoldUpTheRecovery) {
     EXPECT_TRUE(recorded());
 }
 
+// The state file's lock is no file to lock: the state cannot be written, so the filters stay
+// as they are, but the guard still restores the preferences and exits.
+TEST_F(GuardOddFileTest, AnUnusableStateLockDoesNotStopTheRecovery) {
+    const std::filesystem::path lock = root() / "state.lock";
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a directory");
+        const Started s = startParent("crash");
+        std::filesystem::remove_all(lock);
+        ASSERT_EQ(fifo ? ::mkfifo(lock.c_str(), 0644) : ::mkdir(lock.c_str(), 0755), 0);
+        kill(s.parent, SIGKILL);
+        ASSERT_EQ(waitExit(s.parent, std::chrono::seconds(5)), 128 + SIGKILL);
+        ASSERT_EQ(waitExit(s.guard, std::chrono::seconds(5)), 0);
+        EXPECT_EQ(display().fontSmoothing, userOwn_.fontSmoothing);
+        EXPECT_TRUE(recorded());
+        std::filesystem::remove_all(lock);
+        std::filesystem::remove(root() / "ready");
+        domain().remove("lastCrashRecovery");
+    }
+}
+
 std::vector<OddCase> oddCases() {
     std::vector<OddCase> cases{{-1, false}};
     const auto& rows = mirltest::oddfiles::all();

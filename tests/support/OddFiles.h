@@ -1,10 +1,13 @@
 #pragma once
 // Files no reader may trust, to put in place of a state or preferences file: every reader must
 // answer in bounded time without crashing, read the file as fresh and keep it aside.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,6 +93,16 @@ inline const std::vector<OddFile>& all() {
     static const std::vector<OddFile> rows = {
         {"Fifo", kBoth, [](const auto& file) { ::mkfifo(file.c_str(), 0644); }},
         {"LinkToDevZero", kBoth, [](const auto& file) { ::symlink("/dev/zero", file.c_str()); }},
+        {"Socket", kBoth,
+         [](const auto& file) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", file.c_str());
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             ::close(fd);  // the socket file stays
+         }},
+        {"Directory", kBoth, [](const auto& file) { std::filesystem::create_directory(file); }},
         {"OverSize", kBoth,
          [](const auto& file) {
              spill(file, "{}");
