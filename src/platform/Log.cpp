@@ -95,7 +95,11 @@ void plain(std::string_view message) {
 
 std::vector<Entry> entries() {
     std::vector<Entry> out;
-    std::ifstream in(host::root() / "log.jsonl", std::ios::binary);
+    // A FIFO or a device in its place would never end.
+    const auto path = host::root() / "log.jsonl";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return out;
+    std::ifstream in(path, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
         if (auto e = decode(line)) out.push_back(std::move(*e));

@@ -4,6 +4,7 @@
 
 #include "host/Limits.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -291,7 +292,7 @@ bool hasUnicodeNul(const unsigned char* p, std::size_t n) {
 }
 
 // The objects of a binary property list, as far as the depth check needs them: where each
-// container's references are. Anything it cannot make sense of is left to the parser, which
+// container's references are. An object or reference past the end is left to the parser, which
 // rejects it.
 class BinaryObjects {
 public:
@@ -416,41 +417,60 @@ bool binaryWithinBounds(const BinaryObjects& objects) {
     return true;
 }
 
-// The nesting of <array> and <dict> elements in an XML document, skipping comments, CDATA,
-// declarations and quoted attribute values. Text between tags cannot nest.
+// The nesting of <array> and <dict> elements in an XML document. It skips what libplist's reader
+// skips, the way that reader does (comments, processing instructions and DOCTYPE declarations,
+// double-quoted text inside a tag), so nothing hidden from it can nest there; CDATA sections
+// and other text hold no elements for either.
 bool xmlWithinDepth(std::string_view xml) {
     std::size_t depth = 0;
     std::size_t i = 0;
-    auto skipPast = [&](std::string_view end) {
-        const std::size_t at = xml.find(end, i);
-        i = at == std::string_view::npos ? xml.size() : at + end.size();
+    // Moves i past the next `end` (or to the end), stepping over double-quoted text if asked.
+    auto skipPast = [&](std::string_view end, bool quotes) {
+        while (i < xml.size() && xml.compare(i, end.size(), end) != 0) {
+            if (quotes && xml[i] == '"') {
+                const std::size_t close = xml.find('"', i + 1);
+                i = close == std::string_view::npos ? xml.size() : close;
+            }
+            ++i;
+        }
+        i = std::min(xml.size(), i + end.size());
     };
     while ((i = xml.find('<', i)) != std::string_view::npos) {
         const std::string_view rest = xml.substr(i);
         if (rest.starts_with("<!--")) {
-            skipPast("-->");
+            i += 4;
+            skipPast("-->", false);
         } else if (rest.starts_with("<![CDATA[")) {
-            skipPast("]]>");
+            i += 9;
+            skipPast("]]>", false);
         } else if (rest.starts_with("<?")) {
-            skipPast("?>");
-        } else if (rest.starts_with("<!")) {
-            skipPast(">");
+            i += 2;
+            skipPast("?>", true);
+        } else if (rest.starts_with("<!DOCTYPE")) {
+            // To its '>', or past "]>" when it holds declarations in brackets.
+            i += 9;
+            while (i < xml.size() && xml[i] != '[' && xml[i] != '>') {
+                if (xml[i] == '"') {
+                    const std::size_t close = xml.find('"', i + 1);
+                    i = close == std::string_view::npos ? xml.size() : close;
+                }
+                ++i;
+            }
+            if (i < xml.size() && xml[i] == '[')
+                skipPast("]>", true);
+            else
+                ++i;
         } else {
             const bool closing = rest.size() > 1 && rest[1] == '/';
             std::size_t j = i + (closing ? 2 : 1);
             const std::size_t nameStart = j;
-            while (j < xml.size() && xml[j] != '>' && xml[j] != '/' && xml[j] != ' ' &&
-                   xml[j] != '\t' && xml[j] != '\n' && xml[j] != '\r')
+            while (j < xml.size() && xml[j] != '>' && xml[j] != '/' && xml[j] != '<' &&
+                   xml[j] != ' ' && xml[j] != '\t' && xml[j] != '\n' && xml[j] != '\r')
                 ++j;
             const std::string_view name = xml.substr(nameStart, j - nameStart);
-            char quote = 0;
-            for (; j < xml.size() && (quote || xml[j] != '>'); ++j) {
-                if (quote && xml[j] == quote)
-                    quote = 0;
-                else if (!quote && (xml[j] == '"' || xml[j] == '\''))
-                    quote = xml[j];
-            }
-            const bool empty = j < xml.size() && xml[j - 1] == '/';
+            i = j;
+            skipPast(">", true);
+            const bool empty = i >= 2 && xml[i - 1] == '>' && xml[i - 2] == '/';
             if (name == "array" || name == "dict") {
                 if (closing) {
                     if (depth > 0) --depth;
@@ -458,7 +478,6 @@ bool xmlWithinDepth(std::string_view xml) {
                     return false;
                 }
             }
-            i = j;
         }
     }
     return true;
@@ -470,8 +489,10 @@ bool withinBounds(const void* bytes, std::size_t size) {
     if (!bytes) return true;
     const auto* p = static_cast<const unsigned char*>(bytes);
     if (size >= 8 && std::memcmp(p, "bplist00", 8) == 0) {
+        // A trailer that makes no sense is refused here: what the walk cannot follow, it cannot
+        // vouch for.
         auto objects = BinaryObjects::open(p, size);
-        return !objects || binaryWithinBounds(*objects);
+        return objects && binaryWithinBounds(*objects);
     }
     return xmlWithinDepth(std::string_view(static_cast<const char*>(bytes), size));
 }

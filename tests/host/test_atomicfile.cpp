@@ -15,6 +15,7 @@
 #include "host/Limits.h"
 #include "host/Root.h"
 #include "host/State.h"
+#include "platform/Log.h"
 #include "platform/PlistFile.h"
 #include "support/HostFixture.h"
 #include "support/OddFiles.h"
@@ -138,6 +139,12 @@ TEST_F(AtomicFile, OddFilesAreRefusedInBoundedTimeAndKeptAside) {
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(platform::plistfile::read(prefs), (plist::Dict{{"k", 1}}));
         EXPECT_EQ(odd::keptAside(prefs).size(), n);
+
+        // The log in its place costs a line at most, and reading it back ends.
+        row.place(root() / "log.jsonl");
+        platform::ulog::log("app.mirl.test", "odd", "a line");
+        (void)platform::ulog::entries();
+        fs::remove_all(root() / "log.jsonl");
 
         const double took =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

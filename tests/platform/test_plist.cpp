@@ -230,9 +230,23 @@ TEST(Plist, NestingAndExpansionAreBoundedBeforeTheParserSeesADocument) {
     std::string noise = "<!-- " + std::string(600, '<') + "array> --><![CDATA[";
     for (std::size_t k = 0; k < 600; ++k) noise += "<array>";
     noise += "]]>";
-    for (std::size_t k = 0; k < 600; ++k) noise += "<array/><dict attr='>'/>";
+    for (std::size_t k = 0; k < 600; ++k) noise += "<array/><dict attr=\">\" />";
     const std::string quiet = xmlDoc("<dict><key>a</key><string>x</string></dict>") + noise;
     EXPECT_TRUE(plist::withinBounds(quiet.data(), quiet.size()));
+    // Closing tags where the reader does not look do not undo any nesting.
+    const std::string opens = [] {
+        std::string out;
+        for (std::size_t k = 0; k < 300; ++k) out += "<array>";
+        return out;
+    }();
+    std::string closes;
+    for (std::size_t k = 0; k < 300; ++k) closes += "</array>";
+    for (const std::string& hide :
+         {"<!DOCTYPE x \"]>\" [" + closes + "]>", "<?pi \"?>\" " + closes + "?>",
+          "<!--" + closes + "-->", "<dict a='>" + opens + "'>"}) {
+        const std::string sneaky = "<plist>" + opens + hide + opens;
+        EXPECT_FALSE(plist::withinBounds(sneaky.data(), sneaky.size())) << hide.substr(0, 12);
+    }
 
     // Shared objects: a few are fine, a tree that doubles at every level is not, nor an object
     // that holds itself.
