@@ -2,8 +2,6 @@
 
 #include <plist/plist.h>
 
-#include "host/Limits.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,6 +11,8 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "host/Limits.h"
 
 namespace plist {
 
