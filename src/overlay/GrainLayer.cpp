@@ -58,6 +58,10 @@ QImage GrainLayer::render(const QImage* tile, QSize points, double scale) {
 }
 
 void GrainLayer::display(QSize points, double scale) {
-    contents_ = render(tile(), points, scale);
+    display(points, scale, GrainLayer::tile());
+}
+
+void GrainLayer::display(QSize points, double scale, const QImage* tile) {
+    contents_ = render(tile, points, scale);
     ++displays_;
 }

@@ -36,8 +36,10 @@ public:
     float opacity() const { return opacity_; }
     void setOpacity(float opacity) { opacity_ = opacity; }
 
-    // Draws the content for a layer of this size and scale.
+    // Draws the content for a layer of this size and scale, from the process's tile unless
+    // another is given.
     void display(QSize points, double scale);
+    void display(QSize points, double scale, const QImage* tile);
     const QImage& contents() const { return contents_; }
     // How many times the content was drawn.
     int displayCount() const { return displays_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,9 +23,10 @@ std::vector<platform::cg::DirectDisplayID> onlineDisplays() {
     return ids;
 }
 
+// Overlay windows are widgets: without a widget application there are no screens to cover.
 QList<QScreen*> platformScreens() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::screens()
-                                                                        : QList<QScreen*>{};
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QGuiApplication::screens()
+                                                                     : QList<QScreen*>{};
 }
 
 }  // namespace

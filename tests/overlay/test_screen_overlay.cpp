@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 #include "OverlayApp.h"
@@ -238,6 +240,20 @@ TEST_F(ScreenOverlayTest, LayoutChangeRebuildsAsADifference) {
     for (const auto& win : overlay->windows()) displays.push_back(win.display());
     EXPECT_EQ(displays, (std::vector<std::uint32_t>{1, 3, 0}));
     EXPECT_EQ(dims(*overlay), std::vector<float>(kScreens, 0.7f));
+}
+
+TEST_F(ScreenOverlayTest, ScreenNotificationsReachTheOverlay) {
+    auto overlay = make();
+    overlay->setMatte(0.4);
+    overlay->apply({}, Theme::day, 0, 0, 0);
+    setDisplays({7, 8, 9});
+    // Delivered on the main queue, as the platform's notification is.
+    QScreen* screen = QGuiApplication::screens().at(1);
+    emit screen->geometryChanged(screen->geometry());
+    EXPECT_EQ(overlay->windows()[1].display(), 0u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlay->windows()[1].display(), 8u);
+    EXPECT_EQ(overlay->layoutKey(), ScreenOverlay::currentLayoutKey());
 }
 
 TEST_F(ScreenOverlayTest, SharingRuleFollowsCapturesAndPaper) {

@@ -2,13 +2,20 @@
 
 #include <string>
 
+#include "OverlayApp.h"
 #include "host/State.h"
 #include "overlay/Theme.h"
 #include "support/HostFixture.h"
 
 namespace {
 
-class ThemeTest : public mirltest::HostFixture {};
+class ThemeTest : public mirltest::HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        overlaytest::ensureApplication();
+    }
+};
 
 TEST_F(ThemeTest, NightOnlyWhenTheAppearanceIsDark) {
     EXPECT_EQ(currentTheme(), Theme::day);  // a fresh machine is light
