@@ -104,14 +104,29 @@ TEST_F(GrainLayerTest, RenderRepeatsTheTileEvery500PointsWhateverItsPixelSize) {
     EXPECT_TRUE(GrainLayer::render(nullptr, QSize(100, 100), 1).isNull());
 }
 
-TEST_F(GrainLayerTest, MissingTextureIsLoggedOncePerProcess) {
-    // The helper draws several overlays' grain outside any bundle.
-    const std::string helper = std::string(MIRL_TEST_BIN_DIR) + "/overlay_missing_tile";
-    ASSERT_EQ(mirltest::runProgram(helper, {}), 0);
+int missingLines() {
     int lines = 0;
     for (const auto& entry : platform::ulog::entries())
         if (entry.message == GrainLayer::missingMessage) ++lines;
-    EXPECT_EQ(lines, 1);
+    return lines;
+}
+
+const std::filesystem::path kHelper = std::filesystem::path(MIRL_TEST_BIN_DIR) / "overlay_tile";
+
+TEST_F(GrainLayerTest, MissingTextureIsLoggedOncePerProcess) {
+    // Outside any bundle there is no texture.
+    ASSERT_EQ(mirltest::runProgram(kHelper, {}), 2);
+    EXPECT_EQ(missingLines(), 1);
+}
+
+TEST_F(GrainLayerTest, TextureComesFromTheBundlesResources) {
+    const auto contents = root() / "Mirl Tove.app" / "Contents";
+    std::filesystem::create_directories(contents / "MacOS");
+    std::filesystem::create_directories(contents / "Resources");
+    std::filesystem::copy_file(kHelper, contents / "MacOS" / "overlay_tile");
+    std::filesystem::copy_file(kBundledTile, contents / "Resources" / "cotton@2x.png");
+    ASSERT_EQ(mirltest::runProgram(contents / "MacOS" / "overlay_tile", {}), 0);
+    EXPECT_EQ(missingLines(), 0);
 }
 
 }  // namespace
