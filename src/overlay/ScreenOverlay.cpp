@@ -130,7 +130,8 @@ void ScreenOverlay::apply(const std::set<std::uint32_t>& undimmed, Theme theme, 
         OverlayWindow& w = *win.window;
         w.grain().setTheme(theme);
         w.grain().setOpacity(OverlayLevels::grainOpacity(grain, lifted_));
-        const bool spared = undimmed.count(win.display()) > 0;
+        // A screen without a display identifier is never left undimmed.
+        const bool spared = win.display() != 0 && undimmed.count(win.display()) > 0;
         const float target = OverlayLevels::dimTarget(dim, mf, spared, lifted_);
         if (duration > 0) {
             const float current = w.dimPresentation();

@@ -11,6 +11,9 @@
 // The screens of this system carry no display identifier of their own: screen N (in the
 // platform's screen order) takes the simulated Mac's N-th online display identifier, and 0 when
 // there is none.
+//
+// Create it after the application object: it subscribes to the screen notifications then, and
+// without a widget application it has no screens and makes no windows.
 #include <cstdint>
 #include <functional>
 #include <memory>

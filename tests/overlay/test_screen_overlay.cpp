@@ -125,11 +125,12 @@ TEST_F(ScreenOverlayTest, MatteChangesWithinAStepAreAbsorbed) {
 }
 
 TEST_F(ScreenOverlayTest, GrainAndDimPerScreen) {
-    setDisplays({1, 2, 3});
+    setDisplays({1, 2});
     auto overlay = make();
-    overlay->apply({2}, Theme::day, 0.4, 0.5, 0);
+    overlay->apply({2, 0}, Theme::day, 0.4, 0.5, 0);
     EXPECT_TRUE(overlay->shown());
-    EXPECT_EQ(dims(*overlay), (std::vector<float>{0.5f, 0, 0.5f}));  // display 2 left undimmed
+    // Display 2 is left undimmed; the third screen has no display, so it never is.
+    EXPECT_EQ(dims(*overlay), (std::vector<float>{0.5f, 0, 0.5f}));
     for (const auto& win : overlay->windows()) EXPECT_FLOAT_EQ(win.window->grain().opacity(), 0.4f);
 
     overlay->apply({}, Theme::day, 0.4, 0, 0);  // grain alone keeps the windows up
