@@ -42,13 +42,9 @@ ScreenOverlay::ScreenOverlay(platform::Defaults store, std::function<void()> ann
     // Queued, as the notification comes on the main queue: by then the screen list has
     // settled (a removed screen is still listed while its signal is emitted).
     const auto changed = [this] { screensChanged(); };
-    connect(
-        app, &QGuiApplication::screenAdded, this,
-        [this, changed](QScreen* screen) {
-            watch(screen);
-            changed();
-        },
-        Qt::QueuedConnection);
+    // A new screen is watched at once; it may be gone again by the time a queued call runs.
+    connect(app, &QGuiApplication::screenAdded, this, &ScreenOverlay::watch);
+    connect(app, &QGuiApplication::screenAdded, this, changed, Qt::QueuedConnection);
     connect(app, &QGuiApplication::screenRemoved, this, changed, Qt::QueuedConnection);
     connect(app, &QGuiApplication::primaryScreenChanged, this, changed, Qt::QueuedConnection);
     for (QScreen* screen : QGuiApplication::screens()) watch(screen);
