@@ -1,4 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -7,6 +16,7 @@
 
 #include "OverlayApp.h"
 #include "overlay/OverlayWindow.h"
+#include "support/HostFixture.h"
 
 namespace {
 
@@ -52,6 +62,98 @@ TEST_F(OverlayWindowTest, PlacingRefitsTheWindowAndRedrawsTheGrain) {
     EXPECT_EQ(window.grain().displayCount(), 2);
     EXPECT_TRUE(window.testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_FALSE(window.testAttribute(Qt::WA_QuitOnClose));
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// On a real X server (a private Xvfb): the overlay is unmanaged, lets the pointer through to
+// what lies below and is unmapped when hidden.
+class OverlayWindowX11Test : public mirltest::HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xwininfo") ||
+            !fs::exists("/usr/bin/xdotool"))
+            GTEST_SKIP() << "needs Xvfb, xwininfo and xdotool";
+        mirltest::StartOptions options;
+        options.out = (root() / "display").string();
+        options.err = (root() / "xvfb.log").string();
+        server_ = mirltest::startProgram(
+            "/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"},
+            options);
+        ASSERT_GT(server_, 0);
+        std::string number;
+        ASSERT_TRUE(waitFor([&] {
+            std::ifstream in(root() / "display");
+            return static_cast<bool>(std::getline(in, number)) && in.good();
+        }));
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+    void TearDown() override {
+        if (server_ > 0) {
+            ::kill(server_, SIGTERM);
+            mirltest::waitExit(server_, 5s);
+        }
+        unsetenv("DISPLAY");
+        HostFixture::TearDown();
+    }
+
+    static bool waitFor(const std::function<bool()>& ready) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!ready()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
+    // A tool's standard output.
+    std::string run(const std::string& tool, const std::vector<std::string>& args) {
+        const fs::path out = root() / "tool.out";
+        mirltest::StartOptions options;
+        options.out = out.string();
+        const pid_t pid = mirltest::startProgram(tool, args, options);
+        if (pid < 0 || mirltest::waitExit(pid, 10s) != 0) return "";
+        std::ifstream in(out);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    pid_t server_ = -1;
+};
+
+TEST_F(OverlayWindowX11Test, UnmanagedClickThroughAndUnmappedWhenHidden) {
+    const fs::path steps = root() / "steps";
+    fs::create_directories(steps);
+    const pid_t helper =
+        mirltest::startProgram(fs::path(MIRL_TEST_BIN_DIR) / "overlay_x11", {steps.string()});
+    ASSERT_GT(helper, 0);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(steps / "shown"); }));
+    std::string id;
+    std::ifstream(steps / "shown") >> id;
+
+    const std::string info = run("/usr/bin/xwininfo", {"-id", id});
+    EXPECT_NE(info.find("Override Redirect State: yes"), std::string::npos) << info;
+    EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+    EXPECT_NE(info.find("Width: 640"), std::string::npos) << info;
+    // The pointer over the overlay is over the root window, not the overlay.
+    run("/usr/bin/xdotool", {"mousemove", "320", "240"});
+    const std::string where = run("/usr/bin/xdotool", {"getmouselocation"});
+    EXPECT_NE(where.find("x:320 y:240"), std::string::npos) << where;
+    EXPECT_EQ(where.find("window:" + id), std::string::npos) << where;
+
+    std::ofstream(steps / "hide");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(steps / "hidden"); }));
+    EXPECT_TRUE(waitFor([&] {
+        return run("/usr/bin/xwininfo", {"-id", id}).find("Map State: IsUnMapped") !=
+               std::string::npos;
+    }));
+
+    std::ofstream(steps / "quit");
+    EXPECT_EQ(mirltest::waitExit(helper, 10s), 0);
 }
 
 }  // namespace
