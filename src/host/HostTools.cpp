@@ -45,18 +45,25 @@ int restartWallpaperAgent() {
     std::optional<plist::Value> parsed;
     if (store) parsed = plist::parse(store->data(), store->size());
     const plist::Dict* root = parsed ? parsed->asDict() : nullptr;
-    const plist::Value* screens = nullptr;
-    if (root)
-        if (auto it = root->find("Screens"); it != root->end()) screens = &it->second;
+    auto entry = [&](const char* key) -> const plist::Value* {
+        if (!root) return nullptr;
+        auto it = root->find(key);
+        return it == root->end() ? nullptr : &it->second;
+    };
+    const plist::Value* screens = entry("Screens");
+    const plist::Value* fallback = entry("Default");
     host::update([&](Json& state) {
         bump(state, "wallpaperAgent");
-        if (!screens || !screens->asDict() || !state["displays"].is_array()) return;
+        if (!state["displays"].is_array()) return;
         for (Json& display : state["displays"]) {
             auto id = values::integer(values::member(display, "id"));
             if (!id) continue;
-            auto it = screens->asDict()->find(std::to_string(*id));
-            if (it != screens->asDict()->end() && it->second.asString())
-                display["desktopPicture"] = *it->second.asString();
+            const plist::Value* picture = fallback;
+            if (screens && screens->asDict())
+                if (auto it = screens->asDict()->find(std::to_string(*id));
+                    it != screens->asDict()->end())
+                    picture = &it->second;
+            if (picture && picture->asString()) display["desktopPicture"] = *picture->asString();
         }
     });
     return 0;

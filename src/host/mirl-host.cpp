@@ -119,7 +119,8 @@ The state file, key by key (a fresh machine has the values in brackets):
     restarts            how often "killall Dock" restarted it [0]
   wallpaperAgent.restarts  how often "killall WallpaperAgent" restarted it; it then shows the
                         pictures of its store (<home>/Library/Application Support/
-                        com.apple.wallpaper/Store/Index.plist, "Screens": display id -> URL)
+                        com.apple.wallpaper/Store/Index.plist: "Screens", display id -> URL,
+                        else "Default", a URL)
   osascript             the scripting tool
     hangs               true: it never ends by itself [false]
     status              the exit status of the Dock auto-hide script [0]

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -341,6 +342,7 @@ TEST_F(DockHiderTest, RestartHandsTheReminimisingToABackgroundQueue) {
 // ---- the follow-up check ----
 
 TEST_F(DockHiderTest, CheckCycleEndsAtOnceWithTheRealGuard) {
+    ASSERT_TRUE(std::filesystem::exists(kGuard));
     useGuard(kGuard);
     DockHider::hide(counter());
     time.runFor(2.9);
