@@ -110,6 +110,7 @@ The state file, key by key (a fresh machine has the values in brackets):
       minimized, fullScreen  AXMinimized, AXFullScreen
       errors            attribute -> the status every read and write of it gets, e.g.
                         {"AXSize": -25204}
+      writeErrors       the same for writes only
       driftTo           [x, y]: where the application moves the window after the next
                         position write (once)
       unminimizeOnDockRestart  true: a Dock restart brings the minimised window back

@@ -6,8 +6,9 @@
 
 // A window entry of "accessibility.windows": "pid", "id", and optionally "number", "subrole",
 // "title", "position" [x, y], "size" [w, h], "minimized", "fullScreen", "errors" {attribute:
-// status} (the status every read and write of that attribute gets), "driftTo" [x, y] (where the
-// window's application moves it after the next position write), "unminimizeOnDockRestart".
+// status} (the status every read and write of that attribute gets), "writeErrors" (the same for
+// writes only), "driftTo" [x, y] (where the window's application moves it after the next
+// position write), "unminimizeOnDockRestart".
 
 namespace platform::ax {
 namespace {
@@ -27,8 +28,9 @@ const Json* findWindow(const Json& state, std::int64_t id) {
     return nullptr;
 }
 
-std::optional<Error> injectedError(const Json& window, const std::string& attribute) {
-    auto status = values::integer(values::member(values::member(window, "errors"), attribute));
+std::optional<Error> injectedError(const Json& window, const std::string& attribute,
+                                   const char* list = "errors") {
+    auto status = values::integer(values::member(values::member(window, list), attribute));
     if (!status || *status == 0) return std::nullopt;
     return static_cast<Error>(*status);
 }
@@ -119,7 +121,9 @@ Error setAttributeValue(const Element& element, const std::string& attribute, co
         if (!list.is_array()) return;
         for (Json& entry : list) {
             if (idOf(entry) != element.window) continue;
-            if (auto error = injectedError(entry, attribute)) {
+            auto error = injectedError(entry, attribute);
+            if (!error) error = injectedError(entry, attribute, "writeErrors");
+            if (error) {
                 status = *error;
                 return;
             }

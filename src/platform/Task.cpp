@@ -116,10 +116,15 @@ Task::Task(Task&& other) noexcept
 Task::~Task() {
     if (outputFd_ >= 0) ::close(outputFd_);
     if (pid_ <= 0 || reaped_) return;
-    if (terminated_) {
-        waitUntilExit();
-    } else {
+    if (!terminated_) {
         isRunning();  // reaps it when it has ended; a child still running is left to itself
+        return;
+    }
+    // A child that ignores SIGTERM must not hold up its parent for ever.
+    for (int i = 0; i < 200 && isRunning(); ++i) ::usleep(10000);
+    if (!reaped_) {
+        ::kill(pid_, SIGKILL);
+        waitUntilExit();
     }
 }
 

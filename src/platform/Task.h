@@ -34,7 +34,8 @@ public:
     int waitUntilExit();
     // Whether the child still runs; reaps it once it has ended.
     bool isRunning();
-    // Asks the child to end (SIGTERM); the destructor then waits for it.
+    // Asks the child to end (SIGTERM); the destructor then waits for it, up to 2 s before it
+    // kills it.
     void terminate();
 
 private:

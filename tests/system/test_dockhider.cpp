@@ -329,6 +329,16 @@ TEST_F(DockHiderTest, ABroughtBackWindowIsDoneAfterFourMinimisedReadings) {
     EXPECT_NEAR(time.now - start, 5 * 0.15, 1e-3);
 }
 
+TEST_F(DockHiderTest, ReminimisingEndsAfterFourSecondsInAnyCase) {
+    host::set("accessibility.windows", Json::array({window(1, false, false)}));
+    host::set("accessibility.windows[0].writeErrors", {{"AXMinimized", -25200}});
+    const double start = time.now;
+    DockHider::keepMinimized({{getpid(), 1}});
+    EXPECT_GE(time.now - start, 4.0);
+    EXPECT_LT(time.now - start, 4.0 + 0.15);
+    EXPECT_EQ(minimizeWrites(1), 27) << "one try on every pass";
+}
+
 TEST_F(DockHiderTest, RestartHandsTheReminimisingToABackgroundQueue) {
     runningSelf();
     host::set("accessibility.windows", Json::array({window(1, true, true)}));

@@ -195,6 +195,16 @@ TEST_F(WindowOriginalsTest, NothingMovesWithoutTrustOrAWindowList) {
     EXPECT_TRUE(writes(1).empty());
 }
 
+TEST_F(WindowOriginalsTest, WithoutWindowNumbersTitlesDecide) {
+    host::set("missing.symbols", Json::array({"_AXUIElementGetWindow"}));
+    host::set("accessibility.windows", Json::array({window(1, "X", 8), window(2, "Y", 7)}));
+    const auto leftovers = WindowOriginals::restore(
+        {entry("X", 0, 10, 7, self()), entry("Y", 1, 20, 8, self())}, {7}, {});
+    EXPECT_TRUE(leftovers.empty()) << "no number, so none is skipped either";
+    EXPECT_EQ(position(0), at(10));
+    EXPECT_EQ(position(1), at(20));
+}
+
 TEST_F(WindowOriginalsTest, MatchFollowsTheCandidateRule) {
     const std::vector<Entry> entries = {entry("A", 0, 10, 7, 42), entry("B", 1, 20),
                                         entry("A", 2, 30)};
