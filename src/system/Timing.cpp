@@ -1,5 +1,6 @@
 #include "system/Timing.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,21 @@
 
 namespace Timing {
 namespace {
+
+// Dynamic initialisation runs on the main thread, before main().
+const std::thread::id mainThread = std::this_thread::get_id();
+std::atomic<platform::PollLoop*> mainLoop{nullptr};
+
+// The main thread's poll loop, noted whenever the main thread comes through here: work handed
+// to the main queue from another thread was always started from the main thread first.
+platform::PollLoop* noteMainLoop() {
+    if (std::this_thread::get_id() == mainThread) {
+        platform::PollLoop* loop = &platform::PollLoop::current();
+        mainLoop.store(loop);
+        return loop;
+    }
+    return mainLoop.load();
+}
 
 std::mutex& mutex() {
     static std::mutex* m = new std::mutex;
@@ -37,8 +53,17 @@ Source real() {
     source.sleep = [](double seconds) {
         if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     };
-    platform::PollLoop* main = &platform::PollLoop::current();
-    source.afterOnMain = [main](double seconds, Work work) {
+    source.afterOnMain = [](double seconds, Work work) {
+        platform::PollLoop* main = noteMainLoop();
+        if (!main) {
+            // No main loop known yet: the work runs late on a thread of its own.
+            std::thread([seconds, work = std::move(work)] {
+                if (seconds > 0)
+                    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+                work();
+            }).detach();
+            return;
+        }
         // The timer's handle must outlive this call; it lives until the timer has fired.
         main->post([main, seconds, work = std::move(work)]() mutable {
             auto handle = std::make_shared<platform::PollLoop::Handle>();
@@ -49,7 +74,10 @@ Source real() {
             });
         });
     };
-    source.inBackground = [](Work work) { std::thread(std::move(work)).detach(); };
+    source.inBackground = [](Work work) {
+        noteMainLoop();
+        std::thread(std::move(work)).detach();
+    };
     return source;
 }
 

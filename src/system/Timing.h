@@ -2,7 +2,8 @@
 // The clock, the sleeps and the queues of the Dock, desktop-picture and window facades, in one
 // replaceable place: tests install a source that runs on virtual time, and an application with
 // its own main loop installs one that posts to it. The default sleeps for real, runs delayed
-// main-queue work on the calling thread's poll loop and background work on a thread of its own.
+// main-queue work on the main thread's poll loop (which that thread must run) and background
+// work on a thread of its own.
 #include <functional>
 
 namespace Timing {
@@ -16,7 +17,7 @@ struct Source {
     std::function<void(Work)> inBackground;         // runs the work on a global queue
 };
 
-// The real source, bound to the poll loop of the thread that calls this first.
+// The real source.
 Source real();
 // Replaces the source; a source with empty members goes back to the real one.
 void install(Source source);
