@@ -49,5 +49,8 @@ inline constexpr int kBlueLightStatusSize = 128;
 using CoreDockSetAutoHideEnabled = void (*)(bool enabled);
 using CoreDockGetAutoHideEnabled = bool (*)();
 using AXUIElementGetWindow = std::int32_t (*)(const ax::Element* element, std::uint32_t* window);
+inline constexpr const char* kCoreDockSetAutoHideEnabled = "CoreDockSetAutoHideEnabled";
+inline constexpr const char* kCoreDockGetAutoHideEnabled = "CoreDockGetAutoHideEnabled";
+inline constexpr const char* kAXUIElementGetWindow = "_AXUIElementGetWindow";
 
 }  // namespace platform::forms
