@@ -196,6 +196,9 @@ TEST_F(WindowOriginalsTest, NothingMovesWithoutTrustOrAWindowList) {
 }
 
 TEST_F(WindowOriginalsTest, WithoutWindowNumbersTitlesDecide) {
+    // The function is looked up once per process: hidden only where the test runs alone.
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1)
+        GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
     host::set("missing.symbols", Json::array({"_AXUIElementGetWindow"}));
     host::set("accessibility.windows", Json::array({window(1, "X", 8), window(2, "Y", 7)}));
     const auto leftovers = WindowOriginals::restore(
