@@ -71,9 +71,10 @@ bool missSymbol(const char* name) {
     host::set("missing.symbols", Json::array({name}));
     return true;
 }
-#define MISS_SYMBOL(name)                                                                      \
-    if (!missSymbol(name)) GTEST_SKIP() << "needs a process of its own (ctest runs each test " \
-                                           "alone)"
+#define MISS_SYMBOL(name)                                               \
+    if (!missSymbol(name))                                              \
+    GTEST_SKIP() << "needs a process of its own (ctest runs each test " \
+                    "alone)"
 
 class DockHiderTest : public mirltest::HostFixture {
 protected:
@@ -315,6 +316,20 @@ TEST_F(DockHiderTest, RestartKeepsMinimisedWindowsMinimised) {
     // The window that stayed is done at its first reading after 2 s.
     EXPECT_GT(time.now - start, 2.0);
     EXPECT_LT(time.now - start, 2.5);
+}
+
+TEST_F(DockHiderTest, OnlyRegularApplicationsWindowsAreKeptMinimised) {
+    // The parent process lives as long as this test: it stands in for an accessory application.
+    const int agent = static_cast<int>(getppid());
+    host::set("applications", Json::array({{{"bundleIdentifier", "org.example.Agent"},
+                                            {"pid", agent},
+                                            {"activationPolicy", "accessory"}}}));
+    Json w = window(1, true, true);
+    w["pid"] = agent;
+    host::set("accessibility.windows", Json::array({w}));
+    DockHider::restartDock(true);
+    EXPECT_EQ(host::get("accessibility.windows[0].minimized"), Json(false));
+    EXPECT_EQ(minimizeWrites(1), 0);
 }
 
 TEST_F(DockHiderTest, RestartWithoutTrustLeavesWindowsAlone) {
