@@ -11,7 +11,7 @@ const std::vector<Framework>& all() {
         displayServices(),
         mediaAccessibility(),
         coreBrightness(),
-        {platform::forms::kOSDPath, {}, {}},
+        {platform::forms::kOSDPath, {}, {}},  // no functions of its own
         applicationServices(),
     };
     return *table;

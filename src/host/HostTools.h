@@ -10,7 +10,8 @@ namespace host::tools {
 // "killall Dock": the Dock restarts, takes its auto-hide state from its preferences and
 // un-minimises the windows marked "unminimizeOnDockRestart". "killall WallpaperAgent": the agent
 // restarts and shows on each display the picture its store names: "Screens" (display id -> URL
-// string), else "Default" (a URL string); a display named in neither keeps its picture. Any other name: status 1, as when no process matches.
+// string), else "Default" (a URL string); a display named in neither keeps its picture. Any other
+// name: status 1, as when no process matches.
 int killall(const std::vector<std::string>& args);
 // "osascript -e SCRIPT": the one script the display-state code sends (the Dock's auto-hide on)
 // switches auto-hide on in the preferences and live, with status "osascript.status" (0); any

@@ -55,7 +55,7 @@ std::vector<RunningApplication> runningApplications() {
                 if (!p || *p <= 0 || *p > INT32_MAX) continue;
                 pid = static_cast<pid_t>(*p);
                 if (pid == self && selfIdentifier) continue;  // reported below, once
-                if (!process::isAlive(pid)) continue;  // a zombie has ended too
+                if (!process::isAlive(pid)) continue;         // a zombie has ended too
             }
             apps.push_back({pid, *identifier, name ? *name : std::string(),
                             policyOf(values::string(values::member(entry, "activationPolicy")))});
