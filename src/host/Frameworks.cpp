@@ -12,8 +12,8 @@ const std::vector<Framework>& all() {
         displayServices(),
         mediaAccessibility(),
         coreBrightness(),
-        {platform::forms::kOSDPath, {}, {}},
-        {platform::forms::kApplicationServicesPath, {}, {}},
+        {platform::forms::kOSDPath, {}, {}},  // no functions of its own
+        applicationServices(),
     };
     return *table;
 }
