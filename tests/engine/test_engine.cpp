@@ -152,7 +152,7 @@ TEST_F(EngineTest, TurningOnShowsTheGrainAtOnceAndFadesInTwelveSteps) {
     auto engine = makeEngine();
     engine->setEnabled(true);
     EXPECT_TRUE(engine->overlay().paperOn());
-    EXPECT_TRUE(engine->overlay().isVisible());  // the grain, 0.4
+    EXPECT_DOUBLE_EQ(engine->overlay().last().grain, 0.4);
     EXPECT_EQ(host::calls::count("MADisplayFilterPrefSetWarmthIntensity"), 0);
 
     const std::vector<double> warmths = runFade(*engine);
@@ -223,6 +223,7 @@ TEST_F(EngineTest, TurningOffDropsTheFiltersAtTheFirstStepAndFadesToNothing) {
 
     engine->setEnabled(false);
     EXPECT_FALSE(engine->overlay().paperOn());
+    EXPECT_EQ(engine->overlay().last().grain, 0.0);
     engine->fadeTick();
     EXPECT_FALSE(flag("filters.categories.1"));
     EXPECT_GT(number("filters.warmth"), 0.9);
