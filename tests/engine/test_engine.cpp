@@ -323,6 +323,7 @@ TEST_F(EngineTest, StartShowsTheLookWithTheGuardAndStopPutsTheBaselineBack) {
     engine->start();
 
     EXPECT_TRUE(engine->running());
+    EXPECT_TRUE(engine->timersRunning());
     EXPECT_TRUE(prefs().object(Recovery::baselineKey));
     auto* guard = engine->guardProcess();
     ASSERT_TRUE(guard && guard->launched());
@@ -333,6 +334,7 @@ TEST_F(EngineTest, StartShowsTheLookWithTheGuardAndStopPutsTheBaselineBack) {
     EXPECT_TRUE(engine->overlay().isVisible());
 
     engine->stop();
+    EXPECT_FALSE(engine->timersRunning());
     EXPECT_FALSE(guard->isRunning());
     EXPECT_EQ(guard->exitStatus(), 0);
     EXPECT_FALSE(prefs().object(Recovery::lastCrashRecoveryKey)) << "the guard recovered";
