@@ -118,6 +118,10 @@ struct FailureCase {
     std::string message;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UpdateInstallerFailureTest : public UpdateInstallerTest,
                                    public ::testing::WithParamInterface<FailureCase> {};
 
