@@ -124,7 +124,7 @@ void UpdateClient::get(const QUrl& url, const QByteArray& userAgent,
             Response response;
             std::tie(response.isHttp, response.status) = httpStatus(reply);
             response.error = errorText(reply, *refused);
-            response.data = reply->readAll();
+            if (reply->isOpen()) response.data = reply->readAll();
             reply->deleteLater();
             done(std::move(response));
         });
