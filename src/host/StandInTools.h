@@ -5,6 +5,7 @@
 //
 //   hdiutil create -srcfolder DIR [-volname N] [-format F] [-ov] IMAGE
 //   hdiutil attach IMAGE [-nobrowse] [-readonly] [-noautoopen] [-noverify] -mountpoint DIR
+//     (the image's com.apple.quarantine mark, a user extended attribute, goes on what it holds)
 //   hdiutil detach DIR [-force]
 //   codesign --sign IDENTITY|- [--force] [--deep] [--identifier ID] BUNDLE
 //   codesign --verify [--deep] [--strict] [-R=REQUIREMENT] BUNDLE

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <memory>
 
 #include "TestServer.h"
@@ -170,7 +171,13 @@ TEST_F(ToveUpdatesTest, FailedChecksAnswerOnlyWhenAsked) {
         const char* name;
         Reply reply;
     };
-    const QByteArray insecure = "http://127.0.0.1:" + QByteArray::number(server.port()) + "/x";
+    // A plain HTTP server that a followed redirect would reach.
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
+    int plainConnections = 0;
+    QObject::connect(&plain, &QTcpServer::newConnection, [&] { ++plainConnections; });
+    const QByteArray insecure =
+        "http://127.0.0.1:" + QByteArray::number(plain.serverPort()) + "/tove/version.json";
     for (const Row& row : {Row{"503", Reply{503, "{}"}},
                            Row{"redirect to http", Reply{302, {}, {{"Location", insecure}}}},
                            Row{"not a record", Reply{200, "{\"version\":\"1\"}"}}}) {
@@ -183,6 +190,7 @@ TEST_F(ToveUpdatesTest, FailedChecksAnswerOnlyWhenAsked) {
         checkAndWait(true);
         EXPECT_EQ(u.answer(), std::optional<std::string>("Couldn't check. Try again later."));
     }
+    EXPECT_EQ(plainConnections, 0);
 }
 
 TEST_F(ToveUpdatesTest, FollowsARedirectOnlyToHttps) {

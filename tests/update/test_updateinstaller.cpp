@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/xattr.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -95,20 +94,21 @@ TEST_F(UpdateInstallerTest, InstallsASignedNewerBuildInPlace) {
 }
 
 TEST_F(UpdateInstallerTest, ClearsTheQuarantineMarkOfTheCopy) {
-    const fs::path source = root() / "image-source" / "Mirl Tove.app";
-    makeBundle(source, BundleSpec{});
-    sign(source, kPinned);
-    if (::lsetxattr((source / "Contents/Info.plist").c_str(), "user.com.apple.quarantine", "q", 1,
-                    0) != 0)
+    Release release = image(BundleSpec{});
+    // A downloaded image is quarantined, and so is everything it holds once attached.
+    if (tool({"xattr", "-w", "com.apple.quarantine", "0081;download", dmg.string()}) != 0)
         GTEST_SKIP() << "no user extended attributes here";
-    makeImage(source.parent_path(), dmg);
-    // The image format keeps no attributes, so mark the copy the way a download would.
-    Release release{"1.7", 7, "file://" + dmg.string(), fileSha256(dmg), std::nullopt};
+    const fs::path probe = root() / "probe";
+    fs::create_directories(probe);
+    ASSERT_EQ(tool({"hdiutil", "attach", dmg.string(), "-mountpoint", probe.string()}), 0);
+    EXPECT_EQ(tool({"xattr", "-p", "com.apple.quarantine", (probe / "Mirl Tove.app").string()}), 0);
+    ASSERT_EQ(tool({"hdiutil", "detach", probe.string()}), 0);
+    fs::remove(probe);
+
     UpdateInstaller::install(dmg, release, "app.mirl.Screen", running, options);
-    char value[8];
-    EXPECT_LT(::lgetxattr((running / "Contents/Info.plist").c_str(), "user.com.apple.quarantine",
-                          value, sizeof value),
-              0);
+    for (const auto& entry : fs::recursive_directory_iterator(running))
+        EXPECT_NE(tool({"xattr", "-p", "com.apple.quarantine", entry.path().string()}), 0)
+            << entry.path();
 }
 
 struct FailureCase {
