@@ -284,6 +284,18 @@ TEST_F(ToveUpdatesInstallTest, ADownloadRefusedByTheServerFails) {
         EXPECT_EQ(entry.path().filename(), "feed.json");
 }
 
+TEST_F(ToveUpdatesInstallTest, ADownloadThatStallsRunsOutOfTime) {
+    auto env = environment();
+    env.client.idleTimeout = std::chrono::milliseconds(300);
+    auto& u = make(std::move(env));
+    makeRunningCopy(root() / "Apps" / "Mirl Tove.app");
+    offer(server.url("/a.dmg").toStdString(), "ab");
+    server.respond = [](const Request&) { return Reply{200, "late", {}, 5000}; };
+    u.install();
+    ASSERT_TRUE(waitUntil([&] { return u.stage().kind == Kind::failed; }, std::chrono::seconds(4)));
+    EXPECT_EQ(u.stage().message, "The download didn't finish (The request timed out.).");
+}
+
 TEST_F(ToveUpdatesInstallTest, InstallsQuitsAndTheNewBuildStartsAndReportsUpdated) {
     // The running copy's folder has shell metacharacters in it; the new build's executable
     // notes that it started.
