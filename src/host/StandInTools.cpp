@@ -366,6 +366,15 @@ int run(const std::string& name, const Args& args, std::ostream& out, std::ostre
     if (const std::string* text = values::string(
             values::member(values::member(values::member(state, "tools"), "fail"), name)))
         return err << *text << "\n", 1;
+    if (values::boolean(values::member(values::member(state, "tools"), "log")).value_or(false)) {
+        host::update([&](Json& next) {
+            Json& runs = values::objectAt(next, "tools")["runs"];
+            if (!runs.is_array()) runs = Json::array();
+            Json line = Json::array({name});
+            for (const auto& arg : args) line.push_back(arg);
+            runs.push_back(std::move(line));
+        });
+    }
     Io io{out, err};
     if (name == "hdiutil") return hdiutil(args, io);
     if (name == "codesign") return codesign(args, io);

@@ -15,7 +15,8 @@
 //   open BUNDLE|URL
 //
 // The state's "tools" object makes a tool misbehave for tests: "tools.hang" lists tools that
-// never finish, "tools.fail.NAME" is text that tool prints before it fails with status 1.
+// never finish, "tools.fail.NAME" is text that tool prints before it fails with status 1, and
+// with "tools.log" true every run is appended to "tools.runs" as [NAME, ARGS...].
 // "mounts" lists the attached images' mount points, "openedURLs" what open was given that is
 // not a bundle.
 #include <ostream>

@@ -97,6 +97,7 @@ The state file, key by key (a fresh machine has the values in brackets):
   openedURLs[]          what open was given that is not a bundle, oldest first [absent]
   tools.hang[]          tools that never finish, for tests [absent]
   tools.fail.NAME       text the tool NAME prints before it fails with status 1 [absent]
+  tools.log             true: every tool run is appended to tools.runs[] as [NAME, ARGS...]
 
 The stand-in frameworks, at these paths:
 )";

@@ -93,6 +93,57 @@ TEST_F(UpdateInstallerTest, InstallsASignedNewerBuildInPlace) {
     expectCleanAndUntouched();
 }
 
+// Each tool run as "NAME FIRST-OPTION", with " -R" when it checks a requirement.
+std::vector<std::string> toolRuns(const fs::path& root) {
+    auto state = nlohmann::json::parse(readText(root / "state.json"));
+    std::vector<std::string> runs;
+    for (const auto& run : state["tools"].value("runs", nlohmann::json::array())) {
+        std::string line = run[0].get<std::string>();
+        const std::string first = run.size() > 1 ? run[1].get<std::string>() : "";
+        if (line == "hdiutil" || first.rfind('-', 0) == 0) line += " " + first;
+        for (const auto& arg : run)
+            if (arg.get<std::string>().rfind("-R=", 0) == 0) line += " -R";
+        runs.push_back(line);
+    }
+    return runs;
+}
+
+TEST_F(UpdateInstallerTest, RunsItsStepsInOrder) {
+    Release release = image(BundleSpec{});
+    hostSet("tools.log", true);
+    UpdateInstaller::install(dmg, release, "app.mirl.Screen", running, options);
+    EXPECT_EQ(
+        toolRuns(root()),
+        (std::vector<std::string>{"hdiutil attach", "codesign --verify", "codesign -d",
+                                  "codesign --verify -R", "ditto", "xattr -dr", "codesign --verify",
+                                  "codesign --verify -R", "hdiutil detach"}));
+    auto state = nlohmann::json::parse(readText(root() / "state.json"));
+    const auto& attach = state["tools"]["runs"][0];
+    const fs::path mountPoint = attach[8].get<std::string>();
+    EXPECT_EQ(attach, nlohmann::json::array({"hdiutil", "attach", dmg.string(), "-nobrowse",
+                                             "-readonly", "-noautoopen", "-noverify", "-mountpoint",
+                                             mountPoint.string()}));
+    EXPECT_EQ(mountPoint.filename(), "mnt");
+    EXPECT_EQ(mountPoint.parent_path().parent_path(), options.temporaryFolder);
+    EXPECT_EQ(mountPoint.parent_path().filename().string().rfind("mirl-update-", 0), 0u);
+    // The staging copy sits in a private folder beside the running copy.
+    const fs::path staged = state["tools"]["runs"][4][2].get<std::string>();
+    EXPECT_EQ(staged.filename(), "Mirl Tove.app");
+    EXPECT_EQ(staged.parent_path().parent_path(), running.parent_path());
+    EXPECT_EQ(staged.parent_path().filename().string().rfind(".Mirl-update-7-", 0), 0u);
+}
+
+TEST_F(UpdateInstallerTest, EarlyFailuresRunNoTool) {
+    Release release = image(BundleSpec{});
+    hostSet("tools.log", true);
+    Release damaged = release;
+    damaged.sha256 = std::string(64, 'f');
+    EXPECT_EQ(failure(damaged).kind(), Kind::checksum);
+    hostSet("readOnlyVolumes", nlohmann::json::array({running.parent_path().string()}));
+    EXPECT_EQ(failure(release).kind(), Kind::notWritable);
+    EXPECT_TRUE(toolRuns(root()).empty());
+}
+
 TEST_F(UpdateInstallerTest, ClearsTheQuarantineMarkOfTheCopy) {
     Release release = image(BundleSpec{});
     // A downloaded image is quarantined, and so is everything it holds once attached.
