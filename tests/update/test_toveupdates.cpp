@@ -284,6 +284,24 @@ TEST_F(ToveUpdatesInstallTest, ADownloadRefusedByTheServerFails) {
         EXPECT_EQ(entry.path().filename(), "feed.json");
 }
 
+TEST_F(ToveUpdatesInstallTest, AnInstallerFailureShowsItsMessageAndRemovesTheImage) {
+    auto& u = make();
+    makeRunningCopy(root() / "Apps" / "Mirl Tove.app");
+    const std::string before = treeDigest(root() / "Apps");
+    writeText(tmp / "release.dmg", "not the announced image");
+    offer("file://" + (tmp / "release.dmg").string(), std::string(64, 'a'));
+    u.install();
+    ASSERT_TRUE(waitUntil([&] { return u.stage().kind == Kind::failed; }));
+    EXPECT_EQ(u.stage().message, "The download was damaged. Try again.");
+    EXPECT_EQ(treeDigest(root() / "Apps"), before);
+    for (const auto& entry : fs::directory_iterator(tmp))
+        EXPECT_EQ(entry.path().filename().string().rfind("MirlTove-", 0), std::string::npos);
+    // The button now reads "Try again", and pressing it starts over.
+    u.install();
+    EXPECT_EQ(u.stage(), update::Stage::downloading(0));
+    ASSERT_TRUE(waitUntil([&] { return u.stage().kind == Kind::failed; }));
+}
+
 TEST_F(ToveUpdatesInstallTest, ADownloadThatStallsRunsOutOfTime) {
     auto env = environment();
     env.client.idleTimeout = std::chrono::milliseconds(300);
@@ -321,11 +339,20 @@ TEST_F(ToveUpdatesInstallTest, InstallsQuitsAndTheNewBuildStartsAndReportsUpdate
     offer("file://" + (tmp / "release.dmg").string(), fileSha256(tmp / "release.dmg"));
     fs::remove_all(source);
 
+    std::vector<update::Stage> stages;
+    QObject::connect(&u, &ToveUpdates::stageChanged, [&] { stages.push_back(u.stage()); });
     u.install();
     ASSERT_TRUE(waitUntil([&] { return terminated || u.stage().kind == Kind::failed; }))
         << u.stage().message;
     ASSERT_TRUE(terminated) << u.stage().message;
-    EXPECT_EQ(u.stage().kind, Kind::installing);
+    ASSERT_GE(stages.size(), 2u);
+    EXPECT_EQ(stages.front(), update::Stage::downloading(0));
+    EXPECT_EQ(stages.back(), update::Stage::installing());
+    for (std::size_t i = 1; i + 1 < stages.size(); ++i) {
+        EXPECT_EQ(stages[i].kind, Kind::downloading);
+        EXPECT_GE(stages[i].fraction, stages[i - 1].fraction);
+        EXPECT_LE(stages[i].fraction, 1.0);
+    }
     EXPECT_EQ(update::UpdateInstaller::bundleBuild(bundle), 8);
     EXPECT_EQ(platform::Defaults::standard().object("toveUpdatedTo"), plist::Value(8));
     for (const auto& entry : fs::directory_iterator(tmp))
