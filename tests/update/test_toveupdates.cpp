@@ -60,13 +60,10 @@ protected:
     }
     // Runs a check and waits for its result to land.
     void checkAndWait(bool manual) {
-        const std::size_t before = server.requests.size();
         updates->check(manual);
+        ASSERT_TRUE(waitUntil([&] { return !updates->checkInFlight(); }));
         if (manual) {
-            ASSERT_TRUE(waitUntil([&] { return updates->stage().kind == Kind::idle; }));
-        } else {
-            ASSERT_TRUE(waitUntil([&] { return server.requests.size() > before; }));
-            waitUntil([] { return false; }, std::chrono::milliseconds(100));
+            EXPECT_EQ(updates->stage().kind, Kind::idle);
         }
     }
 
