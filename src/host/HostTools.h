@@ -1,7 +1,8 @@
 #pragma once
 // The simulated Mac's system tools, run as `mirl-host tool NAME ARGS...` in place of
-// /usr/bin/killall and /usr/bin/osascript (platform/Task.h maps the paths). Each acts on the
-// state as the real tool's effect would and answers the tool's exit status.
+// /usr/bin/killall and /usr/bin/osascript (platform/Task.h maps the paths). They use the platform
+// layer, so they are built into mirl-host itself; host/StandInTools.h has the other tools. Each
+// acts on the state as the real tool's effect would and answers the tool's exit status.
 #include <string>
 #include <vector>
 
@@ -17,8 +18,5 @@ int killall(const std::vector<std::string>& args);
 // switches auto-hide on in the preferences and live, with status "osascript.status" (0); any
 // other script: status 1. With "osascript.hangs" it never ends by itself.
 int osascript(const std::vector<std::string>& args);
-
-// A tool by name; 2 for an unknown one.
-int run(const std::string& name, const std::vector<std::string>& args);
 
 }  // namespace host::tools

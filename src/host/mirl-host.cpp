@@ -15,6 +15,7 @@
 #include "host/HostTools.h"
 #include "host/Limits.h"
 #include "host/Root.h"
+#include "host/StandInTools.h"
 #include "host/State.h"
 
 namespace {
@@ -35,8 +36,12 @@ Commands:
   set PATH VALUE    sets the value at PATH (missing object members are created on the way);
                     VALUE is JSON, so text goes in quotes: set power.source '"Battery Power"'
   reset             back to a fresh machine
-  tool NAME ARGS    runs the stand-in of a system tool (killall, osascript) as the platform
-                    layer does for /usr/bin/NAME; its exit status is the tool's
+  tool NAME ARGS... runs the system tool NAME (hdiutil, codesign, ditto, xattr, open,
+                    killall, osascript) as the simulated Mac has it; its exit status is
+                    the tool's. Images and signatures for tests and releases are made
+                    with it:
+                      tool hdiutil create -srcfolder DIR IMAGE
+                      tool codesign --sign IDENTITY|- --force BUNDLE
   help              this text
 
 A PATH joins object keys with '.' and picks array elements with [N], for example
@@ -142,6 +147,12 @@ The state file, key by key (a fresh machine has the values in brackets):
 
 Files: the user's home is <root>/Users/user; the system's own files ("/System/...") are under
 <root>/System.
+  readOnlyVolumes[]     folders that lie on a read-only volume [absent: none]
+  mounts[]              mount points of the attached disk images [absent: none]
+  openedURLs[]          what open was given that is not a bundle, oldest first [absent]
+  tools.hang[]          tools that never finish, for tests [absent]
+  tools.fail.NAME       text the tool NAME prints before it fails with status 1 [absent]
+  tools.log             true: every tool run is appended to tools.runs[] as [NAME, ARGS...]
 
 The stand-in frameworks, at these paths:
 )";
@@ -228,7 +239,10 @@ int run(std::vector<std::string> args) {
     }
     if (command == "tool") {
         if (args.size() < 2) usageError("usage: mirl-host tool NAME ARGS...");
-        return host::tools::run(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+        const std::vector<std::string> toolArgs(args.begin() + 2, args.end());
+        if (args[1] == "killall") return host::tools::killall(toolArgs);
+        if (args[1] == "osascript") return host::tools::osascript(toolArgs);
+        return host::tools::run(args[1], toolArgs, std::cout, std::cerr);
     }
     if (command == "reset") {
         expectArgs(args, 0, "reset");
