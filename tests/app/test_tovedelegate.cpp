@@ -6,6 +6,8 @@
 #include "app/StatusItem.h"
 #include "app/ToveDelegate.h"
 #include "engine/Engine.h"
+#include "host/State.h"
+#include "overlay/ScreenOverlay.h"
 #include "platform/Defaults.h"
 
 namespace {
@@ -74,6 +76,20 @@ TEST_F(ToveDelegateTest, TheIconFollowsEnabledAndThePausedApplication) {
     EXPECT_TRUE(delegate.statusOn());
     engine.setEnabled(false);
     EXPECT_FALSE(delegate.statusOn());
+    delegate.willTerminate();
+}
+
+TEST_F(ToveDelegateTest, TheOverlayFollowsADisplayChangeOnTheSimulatedMac) {
+    standard().set("toveOpened", true);
+    delegate.launch();
+    const ScreenOverlay& overlay = Engine::shared().overlay();
+    ASSERT_FALSE(overlay.windows().empty());
+    EXPECT_EQ(overlay.windows().front().display(), 1u);
+    host::update([](host::Json& s) {
+        s["displays"][0]["online"] = false;
+        s["displays"].push_back({{"id", 7}, {"name", "Studio"}, {"online", true}});
+    });
+    EXPECT_TRUE(spinUntil([&] { return overlay.windows().front().display() == 7u; }));
     delegate.willTerminate();
 }
 
