@@ -272,4 +272,21 @@ TEST_F(AppTest, AnUnreadablePreferencesFileIsKeptAsideAndDefaultsApply) {
     EXPECT_TRUE(keptAside);
 }
 
+TEST_F(AppTest, WhileTheFullApplicationRunsAnAlertShowsAndNothingStarts) {
+    host::set("applications",
+              Json::array({{{"bundleIdentifier", "app.mirl.Home"}, {"name", "Mirl"}}}));
+    const pid_t app = launch();
+    ASSERT_TRUE(waitUntil([&] { return desktop_->windowVisible("^Mirl Tove$"); })) << "no alert";
+    EXPECT_FALSE(desktop_->windowVisible(kStatusStrip));
+    // Return chooses the default button, "OK".
+    std::optional<int> status;
+    EXPECT_TRUE(waitUntil([&] {
+        desktop_->pressKey("^Mirl Tove$", "Return");
+        return (status = exitOf(app, 500ms)).has_value();
+    }));
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(has("systemBaseline")) << "the engine started";
+    EXPECT_EQ(displayLook(host::read()), baseline_);
+}
+
 }  // namespace
