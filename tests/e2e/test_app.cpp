@@ -289,4 +289,20 @@ TEST_F(AppTest, WhileTheFullApplicationRunsAnAlertShowsAndNothingStarts) {
     EXPECT_EQ(displayLook(host::read()), baseline_);
 }
 
+TEST_F(AppTest, CtrlQInThePanelQuitsThroughTheNormalPath) {
+    const pid_t app = launch();
+    expectRunning(app);
+    const pid_t guard = guardsOf(app).front();
+    ASSERT_TRUE(waitUntil([&] { return panelShown(); }));
+    std::optional<int> status;
+    EXPECT_TRUE(waitUntil([&] {
+        desktop_->pressKey(kPanel, "ctrl+q");
+        return (status = exitOf(app, 500ms)).has_value();
+    }));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(displayLook(host::read()), baseline_);
+    EXPECT_TRUE(waitUntil([&] { return !alive(guard); }));
+    EXPECT_FALSE(has("lastCrashRecovery"));
+}
+
 }  // namespace
