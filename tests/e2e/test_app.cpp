@@ -287,6 +287,12 @@ TEST_F(AppTest, WhileTheFullApplicationRunsAnAlertShowsAndNothingStarts) {
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(has("systemBaseline")) << "the engine started";
     EXPECT_EQ(displayLook(host::read()), baseline_);
+
+    // SIGTERM ends the alert too.
+    const pid_t again = launch();
+    ASSERT_TRUE(waitUntil([&] { return desktop_->windowVisible("^Mirl Tove$"); }));
+    ASSERT_EQ(::kill(again, SIGTERM), 0);
+    EXPECT_EQ(exitOf(again), 0);
 }
 
 TEST_F(AppTest, CtrlQInThePanelQuitsThroughTheNormalPath) {
