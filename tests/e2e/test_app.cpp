@@ -41,9 +41,15 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
+// A /proc file of a process that ends while it is read fails the read (libstdc++ throws then):
+// that process is gone, so it reads as empty.
 std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    try {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
 }
 
 // The guard processes watching `app`: MirlGuard with the app's pid as its one argument.
