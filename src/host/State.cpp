@@ -50,7 +50,14 @@ constexpr const char* kFreshText = R"({
   "nightShift": {"enabled": false, "mode": 0, "strength": 0.5, "statusValid": true},
   "missing": {"frameworks": [], "symbols": [], "classes": [], "selectors": []},
   "applications": [],
+  "frontmost": null,
+  "processes": [],
+  "windows": [],
   "locked": false,
+  "screensAsleep": false,
+  "systemAsleep": false,
+  "biometrics": true,
+  "events": {},
   "power": {"source": "AC Power"}
 })";
 
@@ -271,6 +278,11 @@ Json freshState() {
 
 Json read() {
     return currentSnapshot()->state;
+}
+
+std::shared_ptr<const Json> view() {
+    auto snap = currentSnapshot();
+    return {snap, &snap->state};
 }
 
 void update(const std::function<void(Json&)>& change) {

@@ -6,6 +6,7 @@
 // Every change is a locked read-modify-write with an atomic replace; readers always see the file
 // as the last writer left it, whichever process that was.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,9 @@ Json freshState();
 
 // The whole state (a fresh one when the root has none yet, or its file is unreadable).
 Json read();
+// The same without a copy: a shared, read-only view of the cached state, for readers that look
+// at large lists many times a second (the process and window lists).
+std::shared_ptr<const Json> view();
 // Locked read-modify-write; `change` edits the state in place.
 void update(const std::function<void(Json&)>& change);
 // Back to freshState().

@@ -1,9 +1,18 @@
 #include "platform/CoreGraphics.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "host/State.h"
 #include "host/Values.h"
+
+// The window list is the state's "windows", the session's lock the state's "locked"; the
+// reconfiguration callbacks live in this process, and the application's watcher of the state
+// file calls deliverReconfiguration() when the simulated Mac reports a reconfiguration.
 
 namespace platform::cg {
 namespace {
@@ -33,6 +42,53 @@ std::vector<Display> displays() {
     return out;
 }
 
+// A JSON number that is a whole number within [lo, hi]; any other value is absent.
+template <typename T>
+std::optional<T> whole(const Json* v) {
+    auto n = values::number(v);
+    if (!n || !std::isfinite(*n) || std::floor(*n) != *n) return std::nullopt;
+    if (*n < static_cast<double>(std::numeric_limits<T>::min()) ||
+        *n > static_cast<double>(std::numeric_limits<T>::max()))
+        return std::nullopt;
+    return static_cast<T>(*n);
+}
+
+std::optional<double> finite(const Json* v) {
+    auto n = values::number(v);
+    if (!n || !std::isfinite(*n)) return std::nullopt;
+    return n;
+}
+
+WindowInfo windowFrom(const Json& entry) {
+    WindowInfo w;
+    w.ownerPID = whole<pid_t>(values::member(entry, "ownerPID"));
+    w.number = whole<std::uint32_t>(values::member(entry, "number"));
+    w.layer = whole<std::int32_t>(values::member(entry, "layer"));
+    w.alpha = finite(values::member(entry, "alpha"));
+    if (const Json* b = values::member(entry, "bounds"); b && b->is_object())
+        w.bounds =
+            WindowBounds{finite(values::member(b, "X")), finite(values::member(b, "Y")),
+                         finite(values::member(b, "Width")), finite(values::member(b, "Height"))};
+    w.onScreen = values::boolean(values::member(entry, "onScreen")) == true;
+    return w;
+}
+
+struct Registration {
+    DisplayReconfigurationCallback callback;
+    void* userInfo;
+    friend bool operator==(const Registration&, const Registration&) = default;
+};
+
+struct Callbacks {
+    std::mutex mutex;
+    std::vector<Registration> list;
+};
+
+Callbacks& callbacks() {
+    static Callbacks* c = new Callbacks;  // never destroyed: a callback may run during exit
+    return *c;
+}
+
 }  // namespace
 
 Error getOnlineDisplayList(std::uint32_t maxDisplays, DirectDisplayID* list, std::uint32_t* count) {
@@ -60,6 +116,82 @@ bool displayIsBuiltin(DirectDisplayID display) {
     for (const Display& d : displays())
         if (d.id == display) return d.builtin;
     return false;
+}
+
+bool displayIsAsleep(DirectDisplayID display) {
+    bool online = false;
+    for (const Display& d : displays())
+        if (d.id == display) online = d.online;
+    const auto asleep = host::get("screensAsleep");
+    return online && asleep && values::boolean(&*asleep) == true;
+}
+
+Error registerReconfigurationCallback(DisplayReconfigurationCallback callback, void* userInfo) {
+    if (!callback) return kIllegalArgument;
+    Callbacks& c = callbacks();
+    std::lock_guard lock(c.mutex);
+    Registration r{callback, userInfo};
+    if (std::find(c.list.begin(), c.list.end(), r) == c.list.end()) c.list.push_back(r);
+    return kSuccess;
+}
+
+Error removeReconfigurationCallback(DisplayReconfigurationCallback callback, void* userInfo) {
+    if (!callback) return kIllegalArgument;
+    Callbacks& c = callbacks();
+    std::lock_guard lock(c.mutex);
+    std::erase(c.list, Registration{callback, userInfo});
+    return kSuccess;
+}
+
+void deliverReconfiguration(std::uint32_t changeFlags) {
+    std::vector<DirectDisplayID> online;
+    for (const Display& d : displays())
+        if (d.online) online.push_back(d.id);
+    for (std::uint32_t flags : {kBeginConfigurationFlag, changeFlags & ~kBeginConfigurationFlag}) {
+        for (DirectDisplayID id : online) {
+            std::vector<Registration> now;
+            {
+                std::lock_guard lock(callbacks().mutex);
+                now = callbacks().list;
+            }
+            for (const Registration& r : now) r.callback(id, flags, r.userInfo);
+        }
+    }
+}
+
+std::optional<std::vector<WindowInfo>> windowListCopyWindowInfo(
+    std::uint32_t option, std::uint32_t /*relativeToWindow*/) {
+    const auto state = host::view();
+    const Json* list = values::member(*state, "windows");
+    if (!list || !list->is_array()) return std::nullopt;
+    std::vector<WindowInfo> out;
+    out.reserve(list->size());
+    for (const Json& entry : *list) {
+        WindowInfo w = windowFrom(entry);
+        if ((option & kWindowListOptionOnScreenOnly) && !w.onScreen) continue;
+        if ((option & kWindowListExcludeDesktopElements) && w.layer && *w.layer < 0) continue;
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+std::optional<plist::Dict> sessionCopyCurrentDictionary() {
+    const auto state = host::view();
+    if (values::boolean(values::member(*state, "noSession")) == true) return std::nullopt;
+    plist::Dict session;
+    if (const Json* locked = values::member(*state, "locked")) {
+        if (locked->is_boolean())
+            session.emplace(kSessionScreenIsLockedKey, locked->get<bool>());
+        else if (auto i = values::integer(locked))
+            session.emplace(kSessionScreenIsLockedKey, *i);
+        else if (locked->is_number())
+            session.emplace(kSessionScreenIsLockedKey, locked->get<double>());
+        else if (const std::string* text = values::string(locked))
+            session.emplace(kSessionScreenIsLockedKey, *text);
+        else if (!locked->is_null())
+            session.emplace(kSessionScreenIsLockedKey, plist::Dict{});
+    }
+    return session;
 }
 
 }  // namespace platform::cg
