@@ -1,0 +1,30 @@
+#include "engine/SystemEvents.h"
+
+#include "platform/CoreGraphics.h"
+
+namespace SystemEvents {
+
+bool screenIsLocked(const std::optional<plist::Dict>& session) {
+    if (!session) return false;
+    auto it = session->find(platform::cg::kSessionScreenIsLockedKey);
+    if (it == session->end()) return false;
+    const plist::Value& v = it->second;
+    if (const bool* b = v.asBool()) return *b;
+    if (const std::int64_t* i = v.asInteger()) return *i != 0;
+    if (const double* r = v.asReal()) return *r != 0;  // NaN reads as true, as a C cast does
+    return false;
+}
+
+bool wakeGoesOn(std::string_view notification, bool mainDisplayAsleep) {
+    return !(notification == kDidWake && mainDisplayAsleep);
+}
+
+bool reconfigurationCounts(std::uint32_t flags) {
+    return (flags & platform::cg::kBeginConfigurationFlag) == 0;
+}
+
+bool keysActive(bool keysHandled, bool flickerSafeActive, bool screenLocked, bool prompting) {
+    return keysHandled && flickerSafeActive && !screenLocked && !prompting;
+}
+
+}  // namespace SystemEvents

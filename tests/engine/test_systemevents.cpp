@@ -1,0 +1,63 @@
+// The system events' decisions and the settle debouncer.
+#include "engine/SystemEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "engine/Settle.h"
+#include "platform/CoreGraphics.h"
+
+namespace {
+
+class SystemEventsTest : public ::testing::Test {};
+
+TEST_F(SystemEventsTest, LockStateFromTheSessionDictionary) {
+    const char* key = platform::cg::kSessionScreenIsLockedKey;
+    struct Row {
+        const char* label;
+        std::optional<plist::Dict> session;
+        bool locked;
+    };
+    const Row rows[] = {
+        {"NoSession", std::nullopt, false},       {"NoKey", plist::Dict{}, false},
+        {"True", plist::Dict{{key, true}}, true}, {"False", plist::Dict{{key, false}}, false},
+        {"One", plist::Dict{{key, 1}}, true},     {"Zero", plist::Dict{{key, 0}}, false},
+        {"Real", plist::Dict{{key, 0.5}}, true},  {"Text", plist::Dict{{key, "true"}}, false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(SystemEvents::screenIsLocked(r.session), r.locked) << r.label;
+}
+
+TEST_F(SystemEventsTest, WakeAndReconfigurationFilters) {
+    EXPECT_FALSE(SystemEvents::wakeGoesOn(SystemEvents::kDidWake, true));
+    EXPECT_TRUE(SystemEvents::wakeGoesOn(SystemEvents::kDidWake, false));
+    EXPECT_TRUE(SystemEvents::wakeGoesOn(SystemEvents::kScreensDidWake, true));
+    EXPECT_FALSE(SystemEvents::reconfigurationCounts(platform::cg::kBeginConfigurationFlag |
+                                                     platform::cg::kAddFlag));
+    EXPECT_TRUE(SystemEvents::reconfigurationCounts(platform::cg::kAddFlag));
+    EXPECT_TRUE(SystemEvents::reconfigurationCounts(0));
+    EXPECT_TRUE(SystemEvents::keysActive(true, true, false, false));
+    EXPECT_FALSE(SystemEvents::keysActive(true, true, true, false));
+    EXPECT_FALSE(SystemEvents::keysActive(true, true, false, true));
+}
+
+TEST_F(SystemEventsTest, SettleRunsOnlyTheLastOfABurst) {
+    std::unique_ptr<QCoreApplication> app;
+    int argc = 1;
+    char name[] = "engine_tests";
+    char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+    Settle settle(SystemEvents::kSettleDelay);
+    int runs = 0, last = 0;
+    for (int i = 1; i <= 3; ++i) settle.schedule([&, i] { ++runs, last = i; });
+    EXPECT_TRUE(settle.pending());
+    settle.fireNow();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(last, 3);
+    EXPECT_FALSE(settle.pending());
+    EXPECT_EQ(settle.delay(), 1.0);
+}
+
+}  // namespace
