@@ -1,6 +1,8 @@
 #include "engine/SystemEvents.h"
 
 #include "platform/CoreGraphics.h"
+#include "platform/DisplayReconfiguration.h"
+#include "platform/Events.h"
 
 namespace SystemEvents {
 
@@ -16,11 +18,11 @@ bool screenIsLocked(const std::optional<plist::Dict>& session) {
 }
 
 bool wakeGoesOn(std::string_view notification, bool mainDisplayAsleep) {
-    return !(notification == kDidWake && mainDisplayAsleep);
+    return !(notification == platform::events::kDidWakeNotification && mainDisplayAsleep);
 }
 
 bool reconfigurationCounts(std::uint32_t flags) {
-    return (flags & platform::cg::kBeginConfigurationFlag) == 0;
+    return (flags & platform::cg::kDisplayBeginConfigurationFlag) == 0;
 }
 
 bool keysActive(bool keysHandled, bool flickerSafeActive, bool screenLocked, bool prompting) {

@@ -1,7 +1,7 @@
 #pragma once
 // The system events the engine follows, as pure decisions: the lock state from the login-session
 // dictionary, which wake notice goes on, which reconfiguration callbacks count, and the
-// brightness keys' active flag. The names are the notifications the system posts.
+// brightness keys' active flag.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -10,16 +10,7 @@
 
 namespace SystemEvents {
 
-inline constexpr const char* kScreenIsLocked = "com.apple.screenIsLocked";
-inline constexpr const char* kScreenIsUnlocked = "com.apple.screenIsUnlocked";
-inline constexpr const char* kThemeChanged = "AppleInterfaceThemeChangedNotification";
-inline constexpr const char* kScreensDidSleep = "NSWorkspaceScreensDidSleepNotification";
-inline constexpr const char* kDidWake = "NSWorkspaceDidWakeNotification";
-inline constexpr const char* kScreensDidWake = "NSWorkspaceScreensDidWakeNotification";
-inline constexpr const char* kTimeZoneDidChange = "NSSystemTimeZoneDidChangeNotification";
-inline constexpr const char* kClockDidChange = "NSSystemClockDidChangeNotification";
-inline constexpr const char* kDayChanged = "NSCalendarDayChangedNotification";
-
+// The names of the notifications are those of platform/Events.h.
 inline constexpr double kAppearanceDelay = 0.3;  // seconds from the notice to its re-apply
 inline constexpr double kSettleDelay = 1.0;      // seconds from the last reconfiguration
 

@@ -1,18 +1,14 @@
 #include "platform/CoreGraphics.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "host/State.h"
 #include "host/Values.h"
 
-// The window list is the state's "windows", the session's lock the state's "locked"; the
-// reconfiguration callbacks live in this process, and the application's watcher of the state
-// file calls deliverReconfiguration() when the simulated Mac reports a reconfiguration.
+// The window list is the state's "windows", the session's lock the state's "locked".
 
 namespace platform::cg {
 namespace {
@@ -73,22 +69,6 @@ WindowInfo windowFrom(const Json& entry) {
     return w;
 }
 
-struct Registration {
-    DisplayReconfigurationCallback callback;
-    void* userInfo;
-    friend bool operator==(const Registration&, const Registration&) = default;
-};
-
-struct Callbacks {
-    std::mutex mutex;
-    std::vector<Registration> list;
-};
-
-Callbacks& callbacks() {
-    static Callbacks* c = new Callbacks;  // never destroyed: a callback may run during exit
-    return *c;
-}
-
 }  // namespace
 
 Error getOnlineDisplayList(std::uint32_t maxDisplays, DirectDisplayID* list, std::uint32_t* count) {
@@ -124,39 +104,6 @@ bool displayIsAsleep(DirectDisplayID display) {
         if (d.id == display) online = d.online;
     const auto asleep = host::get("screensAsleep");
     return online && asleep && values::boolean(&*asleep) == true;
-}
-
-Error registerReconfigurationCallback(DisplayReconfigurationCallback callback, void* userInfo) {
-    if (!callback) return kIllegalArgument;
-    Callbacks& c = callbacks();
-    std::lock_guard lock(c.mutex);
-    Registration r{callback, userInfo};
-    if (std::find(c.list.begin(), c.list.end(), r) == c.list.end()) c.list.push_back(r);
-    return kSuccess;
-}
-
-Error removeReconfigurationCallback(DisplayReconfigurationCallback callback, void* userInfo) {
-    if (!callback) return kIllegalArgument;
-    Callbacks& c = callbacks();
-    std::lock_guard lock(c.mutex);
-    std::erase(c.list, Registration{callback, userInfo});
-    return kSuccess;
-}
-
-void deliverReconfiguration(std::uint32_t changeFlags) {
-    std::vector<DirectDisplayID> online;
-    for (const Display& d : displays())
-        if (d.online) online.push_back(d.id);
-    for (std::uint32_t flags : {kBeginConfigurationFlag, changeFlags & ~kBeginConfigurationFlag}) {
-        for (DirectDisplayID id : online) {
-            std::vector<Registration> now;
-            {
-                std::lock_guard lock(callbacks().mutex);
-                now = callbacks().list;
-            }
-            for (const Registration& r : now) r.callback(id, flags, r.userInfo);
-        }
-    }
 }
 
 std::optional<std::vector<WindowInfo>> windowListCopyWindowInfo(

@@ -1,5 +1,6 @@
 #pragma once
-// CoreGraphics displays, their reconfiguration callbacks, the window list and the login session.
+// CoreGraphics displays, the window list and the login session (reconfigurations:
+// platform/DisplayReconfiguration.h).
 // Readers never throw: a value the simulated Mac holds in another form counts as absent.
 #include <sys/types.h>
 
@@ -28,26 +29,6 @@ bool displayIsBuiltin(DirectDisplayID display);
 // CGDisplayIsAsleep: an online display while the simulated Mac's screens sleep; false for a
 // display that is not online.
 bool displayIsAsleep(DirectDisplayID display);
-
-// Display reconfiguration (CGDisplayRegisterReconfigurationCallback). The flags are the
-// system's CGDisplayChangeSummaryFlags.
-inline constexpr std::uint32_t kBeginConfigurationFlag = 1u << 0;
-inline constexpr std::uint32_t kMovedFlag = 1u << 1;
-inline constexpr std::uint32_t kSetMainFlag = 1u << 2;
-inline constexpr std::uint32_t kSetModeFlag = 1u << 3;
-inline constexpr std::uint32_t kAddFlag = 1u << 4;
-inline constexpr std::uint32_t kRemoveFlag = 1u << 5;
-inline constexpr std::uint32_t kDesktopShapeChangedFlag = 1u << 12;
-using DisplayReconfigurationCallback = void (*)(DirectDisplayID display, std::uint32_t flags,
-                                                void* userInfo);
-// A callback is registered once per (callback, userInfo); kIllegalArgument for a null callback.
-Error registerReconfigurationCallback(DisplayReconfigurationCallback callback, void* userInfo);
-Error removeReconfigurationCallback(DisplayReconfigurationCallback callback, void* userInfo);
-// The simulated system's side of a reconfiguration: every registered callback hears each online
-// display once with kBeginConfigurationFlag, then once with `changeFlags`. The callbacks run on
-// the calling thread, as the system calls them on a thread of its choosing; one may remove
-// itself meanwhile.
-void deliverReconfiguration(std::uint32_t changeFlags = kSetModeFlag);
 
 // The window list (CGWindowListCopyWindowInfo), front to back. Every field of a record may be
 // missing, as in the system's own dictionaries.

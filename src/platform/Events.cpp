@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "host/State.h"
 #include "host/Values.h"
@@ -22,10 +23,30 @@ std::size_t rank(const std::string& name) {
 
 }  // namespace
 
+std::optional<Notification> notificationOf(std::string_view event) {
+    static constexpr std::pair<std::string_view, Notification> kPosts[] = {
+        {kLock, {Center::distributed, kScreenIsLockedNotification}},
+        {kUnlock, {Center::distributed, kScreenIsUnlockedNotification}},
+        {kAppearance, {Center::distributed, kThemeChangedNotification}},
+        {kScreensSleep, {Center::workspace, kScreensDidSleepNotification}},
+        {kScreensWake, {Center::workspace, kScreensDidWakeNotification}},
+        {kSleep, {Center::workspace, kWillSleepNotification}},
+        {kWake, {Center::workspace, kDidWakeNotification}},
+        {kActivate, {Center::workspace, kDidActivateApplicationNotification}},
+        {kClock, {Center::local, kTimeZoneDidChangeNotification}},
+    };
+    for (const auto& [name, notification] : kPosts)
+        if (name == event) return notification;
+    return std::nullopt;
+}
+
 Counters counters() {
+    return counters(*host::view());
+}
+
+Counters counters(const host::Json& state) {
     Counters out;
-    const auto state = host::view();
-    const host::Json* events = host::values::member(*state, "events");
+    const host::Json* events = host::values::member(state, "events");
     if (!events || !events->is_object()) return out;
     for (auto it = events->begin(); it != events->end(); ++it) {
         auto n = host::values::integer(&it.value());

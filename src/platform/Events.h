@@ -6,8 +6,12 @@
 // Reading never fails: an unreadable counter is 0.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "host/Verbs.h"
 
@@ -31,8 +35,36 @@ inline constexpr const char* kHotKey = host::verbs::kHotKey;
 inline constexpr const char* kReconfigure = host::verbs::kReconfigure;
 inline constexpr const char* kClock = host::verbs::kClock;
 
+// The notifications the system posts, by the centre that delivers them.
+enum class Center { distributed, workspace, local };
+inline constexpr const char* kScreenIsLockedNotification = "com.apple.screenIsLocked";
+inline constexpr const char* kScreenIsUnlockedNotification = "com.apple.screenIsUnlocked";
+inline constexpr const char* kThemeChangedNotification = "AppleInterfaceThemeChangedNotification";
+inline constexpr const char* kScreensDidSleepNotification =
+    "NSWorkspaceScreensDidSleepNotification";
+inline constexpr const char* kScreensDidWakeNotification = "NSWorkspaceScreensDidWakeNotification";
+inline constexpr const char* kWillSleepNotification = "NSWorkspaceWillSleepNotification";
+inline constexpr const char* kDidWakeNotification = "NSWorkspaceDidWakeNotification";
+inline constexpr const char* kDidActivateApplicationNotification =
+    "NSWorkspaceDidActivateApplicationNotification";
+inline constexpr const char* kTimeZoneDidChangeNotification =
+    "NSSystemTimeZoneDidChangeNotification";
+inline constexpr const char* kClockDidChangeNotification = "NSSystemClockDidChangeNotification";
+inline constexpr const char* kDayChangedNotification = "NSCalendarDayChangedNotification";
+
+struct Notification {
+    Center center;
+    const char* name;
+};
+// The notification an event posts; nullopt for the hot key and the reconfiguration, which reach
+// the application through platform::hotkey::press() and the reconfiguration callbacks. "clock"
+// posts the time-zone change, whose observer does what the clock and day-change ones do.
+std::optional<Notification> notificationOf(std::string_view event);
+
 using Counters = std::map<std::string, std::uint64_t>;
 Counters counters();
+// The same, from a whole state as host::read() answers it.
+Counters counters(const nlohmann::json& state);
 
 struct Occurrence {
     std::string name;

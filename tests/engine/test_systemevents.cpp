@@ -8,6 +8,8 @@
 
 #include "engine/Settle.h"
 #include "platform/CoreGraphics.h"
+#include "platform/DisplayReconfiguration.h"
+#include "platform/Events.h"
 
 namespace {
 
@@ -31,12 +33,12 @@ TEST_F(SystemEventsTest, LockStateFromTheSessionDictionary) {
 }
 
 TEST_F(SystemEventsTest, WakeAndReconfigurationFilters) {
-    EXPECT_FALSE(SystemEvents::wakeGoesOn(SystemEvents::kDidWake, true));
-    EXPECT_TRUE(SystemEvents::wakeGoesOn(SystemEvents::kDidWake, false));
-    EXPECT_TRUE(SystemEvents::wakeGoesOn(SystemEvents::kScreensDidWake, true));
-    EXPECT_FALSE(SystemEvents::reconfigurationCounts(platform::cg::kBeginConfigurationFlag |
-                                                     platform::cg::kAddFlag));
-    EXPECT_TRUE(SystemEvents::reconfigurationCounts(platform::cg::kAddFlag));
+    EXPECT_FALSE(SystemEvents::wakeGoesOn(platform::events::kDidWakeNotification, true));
+    EXPECT_TRUE(SystemEvents::wakeGoesOn(platform::events::kDidWakeNotification, false));
+    EXPECT_TRUE(SystemEvents::wakeGoesOn(platform::events::kScreensDidWakeNotification, true));
+    EXPECT_FALSE(SystemEvents::reconfigurationCounts(platform::cg::kDisplayBeginConfigurationFlag |
+                                                     platform::cg::kDisplayAddFlag));
+    EXPECT_TRUE(SystemEvents::reconfigurationCounts(platform::cg::kDisplayAddFlag));
     EXPECT_TRUE(SystemEvents::reconfigurationCounts(0));
     EXPECT_TRUE(SystemEvents::keysActive(true, true, false, false));
     EXPECT_FALSE(SystemEvents::keysActive(true, true, true, false));
