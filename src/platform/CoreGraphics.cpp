@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -108,18 +110,34 @@ bool displayIsAsleep(DirectDisplayID display) {
 
 std::optional<std::vector<WindowInfo>> windowListCopyWindowInfo(
     std::uint32_t option, std::uint32_t /*relativeToWindow*/) {
-    const auto state = host::view();
-    const Json* list = values::member(*state, "windows");
-    if (!list || !list->is_array()) return std::nullopt;
-    std::vector<WindowInfo> out;
-    out.reserve(list->size());
-    for (const Json& entry : *list) {
-        WindowInfo w = windowFrom(entry);
-        if ((option & kWindowListOptionOnScreenOnly) && !w.onScreen) continue;
-        if ((option & kWindowListExcludeDesktopElements) && w.layer && *w.layer < 0) continue;
-        out.push_back(std::move(w));
+    // Parsed once per state the simulated Mac holds: the prompt check asks twice a second.
+    static std::mutex mutex;
+    static std::shared_ptr<const Json> parsedState;
+    static std::shared_ptr<const std::vector<WindowInfo>> parsed;  // null: no list
+    auto state = host::view();
+    std::shared_ptr<const std::vector<WindowInfo>> windows;
+    {
+        std::lock_guard lock(mutex);
+        if (parsedState != state) {
+            parsedState = state;
+            parsed.reset();
+            if (const Json* list = values::member(*state, "windows"); list && list->is_array()) {
+                auto fresh = std::make_shared<std::vector<WindowInfo>>();
+                fresh->reserve(list->size());
+                for (const Json& entry : *list) fresh->push_back(windowFrom(entry));
+                parsed = std::move(fresh);
+            }
+        }
+        windows = parsed;
     }
-    return out;
+    if (!windows) return std::nullopt;
+    std::vector<WindowInfo> all = *windows;
+    if (option == kWindowListOptionAll) return all;
+    std::erase_if(all, [option](const WindowInfo& w) {
+        return ((option & kWindowListOptionOnScreenOnly) && !w.onScreen) ||
+               ((option & kWindowListExcludeDesktopElements) && w.layer && *w.layer < 0);
+    });
+    return all;
 }
 
 std::optional<plist::Dict> sessionCopyCurrentDictionary() {
