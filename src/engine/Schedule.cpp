@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <ctime>
 
 namespace Schedule {
 namespace {
 
 constexpr std::int64_t kDay = 86400;
-constexpr std::int64_t kMinutesPerDay = 1440;
+constexpr long long kMinutesPerDay = 1440;
 
 std::optional<std::tm> localParts(std::time_t t) {
     std::tm parts{};
@@ -44,8 +45,8 @@ std::optional<std::time_t> instantOfWall(std::int64_t wall) {
     }
     if (found) return found;
     // Skipped: the change happens between the two candidates; find its first instant.
-    std::time_t lo = static_cast<std::time_t>(wall - std::max(*before, *after));
-    std::time_t hi = static_cast<std::time_t>(wall - std::min(*before, *after));
+    auto lo = static_cast<std::time_t>(wall - std::max(*before, *after));
+    auto hi = static_cast<std::time_t>(wall - std::min(*before, *after));
     const auto loOffset = offsetAt(lo);
     if (!loOffset || lo >= hi || offsetAt(hi) == loOffset) return std::nullopt;
     while (hi - lo > 1) {
@@ -58,33 +59,36 @@ std::optional<std::time_t> instantOfWall(std::int64_t wall) {
     return hi;
 }
 
-TimePoint toTimePoint(std::time_t t) {
-    return std::chrono::system_clock::from_time_t(t);
-}
-
 }  // namespace
 
-int effectiveHour(std::int64_t hour, int fallback) {
+int effectiveHour(long long hour, int fallback) {
     return hour >= 0 && hour <= 23 ? static_cast<int>(hour) : fallback;
 }
 
-std::optional<TimePoint> localTime(TimePoint t, int dayOffset, int hour) {
-    if (hour < 0 || hour > 23) return std::nullopt;
-    auto parts = localParts(std::chrono::system_clock::to_time_t(t));
-    if (!parts) return std::nullopt;
+int minutesSince(int minuteOfDay, long long hour) {
+    const long long startMinute = (hour % 24) * 60;
+    return static_cast<int>(((minuteOfDay - startMinute) % kMinutesPerDay + kMinutesPerDay) %
+                            kMinutesPerDay);
+}
+
+QDateTime localTime(const QDateTime& at, int dayOffset, int hour) {
+    if (hour < 0 || hour > 23 || !at.isValid()) return {};
+    auto parts = localParts(static_cast<std::time_t>(at.toSecsSinceEpoch()));
+    if (!parts) return {};
     std::tm day{};
     day.tm_year = parts->tm_year;
     day.tm_mon = parts->tm_mon;
     day.tm_mday = parts->tm_mday + dayOffset;  // timegm carries it into the month and year
     day.tm_hour = hour;
     const std::time_t wall = ::timegm(&day);
-    if (wall == static_cast<std::time_t>(-1) && day.tm_year != 69) return std::nullopt;
     auto instant = instantOfWall(static_cast<std::int64_t>(wall));
-    if (!instant) return std::nullopt;
-    return toTimePoint(*instant);
+    if (!instant) return {};
+    // In UTC: a local-time QDateTime keeps its wall-clock time across a change of zone, and a
+    // start that moved with the zone must count as a new period.
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(*instant), Qt::UTC);
 }
 
-Period periodAt(TimePoint t, const Settings& settings) {
+Period periodAt(const Settings& settings, const QDateTime& at) {
     struct Candidate {
         const char* name;
         int hour;
@@ -95,20 +99,18 @@ Period periodAt(TimePoint t, const Settings& settings) {
         {"evening", effectiveHour(settings.eveningHour, kDefaultEveningHour), settings.eveningMode},
         {"night", effectiveHour(settings.nightHour, kDefaultNightHour), settings.nightMode},
     }};
-    auto parts = localParts(std::chrono::system_clock::to_time_t(t));
-    const std::int64_t minutes = parts ? parts->tm_hour * 60 + parts->tm_min : 0;
-    auto distance = [&](int hour) {
-        return ((minutes - hour * 60) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
-    };
+    auto parts = localParts(static_cast<std::time_t>(at.toSecsSinceEpoch()));
+    const int c = parts ? parts->tm_hour * 60 + parts->tm_min : 0;
     const Candidate* best = &candidates[0];
-    for (const Candidate& c : candidates)
-        if (distance(c.hour) < distance(best->hour)) best = &c;  // ties keep the earlier one
+    for (const Candidate& candidate : candidates)  // ties keep the earlier one
+        if (minutesSince(c, candidate.hour) < minutesSince(c, best->hour)) best = &candidate;
 
-    const int dayOffset = minutes < best->hour * 60 ? -1 : 0;
-    auto began = localTime(t, dayOffset, best->hour);
-    if (!began) began = localTime(t, dayOffset, 0);
-    if (!began) began = localTime(t, 0, 0);
-    return {best->name, best->mode, began.value_or(t)};
+    const int dayOffset = c < best->hour * 60 ? -1 : 0;
+    QDateTime began = localTime(at, dayOffset, best->hour);
+    if (!began.isValid()) began = localTime(at, dayOffset, 0);  // the start of the base day
+    if (!began.isValid()) began = localTime(at, 0, 0);
+    if (!began.isValid()) began = at;
+    return {QString::fromLatin1(best->name), best->mode, began};
 }
 
 RunOutcome run(const RunInputs& in, const Period& now) {
@@ -122,8 +124,8 @@ RunOutcome run(const RunInputs& in, const Period& now) {
     return out;
 }
 
-std::optional<LastPeriod> restored(std::optional<std::string_view> storedName,
-                                   std::optional<TimePoint> storedAt, const Period& now) {
+std::optional<LastPeriod> restored(const std::optional<QString>& storedName,
+                                   const std::optional<QDateTime>& storedAt, const Period& now) {
     if (!storedName || *storedName != now.name || !storedAt || *storedAt < now.began)
         return std::nullopt;
     return LastPeriod{now.name, now.began};

@@ -1,58 +1,61 @@
 #pragma once
-// The day, evening and night schedule as pure decisions: the period in force at a moment, in the
-// local time zone the C library holds (platform::timezone::resetSystemTimeZone() after a change),
-// and what a schedule run does with it. Nothing here reads the clock or the settings.
+// The day's three periods ("day", "evening", "night"), each from a whole start hour, and what a
+// schedule run does with them, as pure decisions: the engine passes its settings and the time.
+// Local times are those of the C library's time zone (platform::timezone::resetSystemTimeZone()
+// after a change). A start hour skipped by a daylight-saving change begins at the first existing
+// time after it; a repeated one at its first occurrence.
 //
-// Hours outside 0-23 count as absent and take their default (7, 18, 22), so no stored value can
-// make the arithmetic overflow or a modulo go negative.
-#include <chrono>
-#include <cstdint>
+// Hours outside 0-23 count as absent and take their default (7, 18, 22), so no value can make
+// the arithmetic overflow or a modulo go negative.
+#include <QDateTime>
+#include <QString>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "engine/Mode.h"
 
 namespace Schedule {
 
-using TimePoint = std::chrono::system_clock::time_point;
-
 inline constexpr int kDefaultDayHour = 7;
 inline constexpr int kDefaultEveningHour = 18;
 inline constexpr int kDefaultNightHour = 22;
 
-// The hour to use for a stored or written value: the value when it is a whole hour 0-23, the
-// fallback otherwise.
-int effectiveHour(std::int64_t hour, int fallback);
-
 struct Settings {
-    std::int64_t dayHour = kDefaultDayHour;
-    std::int64_t eveningHour = kDefaultEveningHour;
-    std::int64_t nightHour = kDefaultNightHour;
+    int dayHour = kDefaultDayHour;
+    int eveningHour = kDefaultEveningHour;
+    int nightHour = kDefaultNightHour;
     Mode dayMode = Mode::paper;
     Mode eveningMode = Mode::amber;
     Mode nightMode = Mode::ember;
 };
 
 struct Period {
-    std::string name;  // "day", "evening" or "night"
+    QString name;
     Mode mode = Mode::paper;
-    TimePoint began;
+    QDateTime began;
     friend bool operator==(const Period&, const Period&) = default;
 };
 
-// `Engine.period(at:)`: the period in force at t. A start hour skipped by a daylight-saving change
-// begins at the first existing time after it; a repeated one at its first occurrence.
-Period periodAt(TimePoint t, const Settings& settings);
+// The hour to use for a value: the value when it is a whole hour 0-23, the fallback otherwise.
+int effectiveHour(long long hour, int fallback);
 
-// The moment h:00:00 on the local calendar day of t, moved by `dayOffset` days (skipped time:
-// the next existing moment; repeated time: the first). nullopt when it cannot be formed.
-std::optional<TimePoint> localTime(TimePoint t, int dayOffset, int hour);
+// Minutes since the start hour was last passed, for a time `minuteOfDay` minutes after local
+// midnight: always 0...1439, whatever the hour (no overflow, never negative).
+int minutesSince(int minuteOfDay, long long hour);
+
+// The period in force at `at` (`Engine.period(at:)`): the one whose start hour passed most
+// recently, the earlier one on a tie; it began at that hour today, or yesterday when the hour is
+// still to come.
+Period periodAt(const Settings& settings, const QDateTime& at);
+
+// The moment hour:00:00 on the local calendar day of `at` moved by `dayOffset` days, by the
+// daylight-saving rules above, in UTC (an instant, unmoved by a later change of zone); an
+// invalid QDateTime when it cannot be formed.
+QDateTime localTime(const QDateTime& at, int dayOffset, int hour);
 
 // The period whose mode the schedule applied last.
 struct LastPeriod {
-    std::string name;
-    TimePoint began;
+    QString name;
+    QDateTime began;
     friend bool operator==(const LastPeriod&, const LastPeriod&) = default;
 };
 
@@ -79,7 +82,7 @@ RunOutcome run(const RunInputs& in, const Period& now);
 
 // At engine creation: the lastPeriod to restore from the stored "lastPeriod" and "lastPeriodAt",
 // given the period in force now; nullopt when the store records an earlier period.
-std::optional<LastPeriod> restored(std::optional<std::string_view> storedName,
-                                   std::optional<TimePoint> storedAt, const Period& now);
+std::optional<LastPeriod> restored(const std::optional<QString>& storedName,
+                                   const std::optional<QDateTime>& storedAt, const Period& now);
 
 }  // namespace Schedule

@@ -1,5 +1,7 @@
 #include "overlay/Theme.h"
 
+#include <QCoreApplication>
+
 #include "platform/Appearance.h"
 
 namespace ThemeNames {

@@ -7,5 +7,6 @@ namespace ThemeNames {
 const char* raw(Theme theme);
 }  // namespace ThemeNames
 
-// Night when the system appearance is dark, day otherwise (also when it cannot be read).
+// Night when the system appearance is dark, day otherwise (also when it cannot be read, and
+// before the application object exists).
 Theme currentTheme();

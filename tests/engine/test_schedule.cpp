@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/TimeZone.h"
 
@@ -16,16 +16,9 @@ namespace {
 using Schedule::LastPeriod;
 using Schedule::Period;
 using Schedule::Settings;
-using Schedule::TimePoint;
 
-TimePoint utc(int y, int mo, int d, int h, int mi = 0) {
-    std::tm parts{};
-    parts.tm_year = y - 1900;
-    parts.tm_mon = mo - 1;
-    parts.tm_mday = d;
-    parts.tm_hour = h;
-    parts.tm_min = mi;
-    return std::chrono::system_clock::from_time_t(::timegm(&parts));
+QDateTime utc(int y, int mo, int d, int h, int mi = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
 }
 
 class ScheduleTest : public ::testing::Test {
@@ -46,15 +39,64 @@ protected:
         platform::timezone::resetSystemTimeZone();
     }
     // A wall-clock time in Berlin outside any daylight-saving change: CET (+1) in January.
-    static TimePoint berlin(int d, int h, int mi = 0) { return utc(2026, 1, d, h - 1, mi); }
+    static QDateTime berlin(int d, int h, int mi = 0) {
+        return utc(2026, 1, d, h, mi).addSecs(-3600);
+    }
 
 private:
     std::optional<std::string> saved_;
 };
 
+QDateTime at(int day, int hour, int minute) {
+    return QDateTime(QDate(2026, 6, day), QTime(hour, minute), Qt::LocalTime);
+}
+
+TEST_F(ScheduleTest, ThePeriodInForceAndWhenItBegan) {
+    struct Row {
+        Schedule::Settings hours;
+        QDateTime now;
+        const char* name;
+        QDateTime began;
+    };
+    const Schedule::Settings usual{};
+    const Schedule::Settings unordered{.dayHour = 22, .eveningHour = 7, .nightHour = 18};
+    const Schedule::Settings sameStart{.dayHour = 9, .eveningHour = 9, .nightHour = 22};
+    const std::vector<Row> rows = {
+        {usual, at(15, 6, 59), "night", at(14, 22, 0)},
+        {usual, at(15, 7, 0), "day", at(15, 7, 0)},
+        {usual, at(15, 17, 59), "day", at(15, 7, 0)},
+        {usual, at(15, 18, 0), "evening", at(15, 18, 0)},
+        {usual, at(15, 22, 0), "night", at(15, 22, 0)},
+        {usual, at(15, 0, 30), "night", at(14, 22, 0)},
+        {unordered, at(15, 23, 0), "day", at(15, 22, 0)},
+        {unordered, at(15, 8, 0), "evening", at(15, 7, 0)},
+        {unordered, at(15, 19, 0), "night", at(15, 18, 0)},
+        {sameStart, at(15, 10, 0), "day", at(15, 9, 0)},
+    };
+    for (const Row& row : rows) {
+        const Schedule::Period p = Schedule::periodAt(row.hours, row.now);
+        EXPECT_EQ(p.name, row.name) << row.now.toString().toStdString();
+        EXPECT_EQ(p.began, row.began) << row.now.toString().toStdString();
+    }
+    EXPECT_EQ(Schedule::periodAt(usual, at(15, 19, 0)).mode, Mode::amber);
+}
+
+TEST_F(ScheduleTest, MinutesSinceAStartHourStayInTheDayForAnyHour) {
+    for (long long hour : {0LL, 23LL, 24LL, -1LL, -25LL, std::numeric_limits<long long>::max(),
+                           std::numeric_limits<long long>::min()}) {
+        for (int minute : {0, 719, 1439}) {
+            const int d = Schedule::minutesSince(minute, hour);
+            EXPECT_GE(d, 0) << hour << " " << minute;
+            EXPECT_LT(d, 1440) << hour << " " << minute;
+        }
+    }
+    EXPECT_EQ(Schedule::minutesSince(7 * 60 + 5, 7), 5);
+    EXPECT_EQ(Schedule::minutesSince(6 * 60, 7), 1380);
+}
+
 struct PeriodRow {
     const char* label;
-    std::int64_t day, evening, night;
+    int day, evening, night;
     int hour, minute;  // on 10 January, Berlin
     const char* name;
     int beganDay, beganHour;  // January day and hour of `began`
@@ -77,7 +119,7 @@ TEST_P(ScheduleTable, PeriodInForce) {
     s.dayHour = row.day;
     s.eveningHour = row.evening;
     s.nightHour = row.night;
-    const Period p = Schedule::periodAt(berlin(10, row.hour, row.minute), s);
+    const Period p = Schedule::periodAt(s, berlin(10, row.hour, row.minute));
     EXPECT_EQ(p.name, row.name);
     EXPECT_EQ(p.began, berlin(row.beganDay, row.beganHour));
     const Mode wanted = p.name == "day"       ? s.dayMode
@@ -86,7 +128,7 @@ TEST_P(ScheduleTable, PeriodInForce) {
     EXPECT_EQ(p.mode, wanted);
 }
 
-constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
+constexpr int kHuge = std::numeric_limits<int>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     Hours, ScheduleTable,
@@ -107,15 +149,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Hours that are not 0-23 take their defaults (7, 18, 22) instead of overflowing.
         PeriodRow{"NegativeHourIsDefault", -1, 18, 22, 7, 30, "day", 10, 7},
         PeriodRow{"HourPastTheDayIsDefault", 7, 24, 22, 18, 30, "evening", 10, 18},
-        PeriodRow{"HugeHoursAreDefaults", kHuge, std::numeric_limits<std::int64_t>::min(), kHuge,
-                  23, 0, "night", 10, 22}),
+        PeriodRow{"HugeHoursAreDefaults", kHuge, std::numeric_limits<int>::min(), kHuge, 23, 0,
+                  "night", 10, 22}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ScheduleTest, SkippedStartHourBeginsAtTheNextExistingTime) {
     // 29 March 2026, Berlin: 02:00 CET becomes 03:00 CEST (01:00 UTC).
     Settings s;
     s.dayHour = 2;
-    const Period p = Schedule::periodAt(utc(2026, 3, 29, 8), s);  // 10:00 CEST
+    const Period p = Schedule::periodAt(s, utc(2026, 3, 29, 8));  // 10:00 CEST
     EXPECT_EQ(p.name, "day");
     EXPECT_EQ(p.began, utc(2026, 3, 29, 1));
 }
@@ -124,24 +166,24 @@ TEST_F(ScheduleTest, RepeatedStartHourBeginsAtItsFirstOccurrence) {
     // 25 October 2026, Berlin: 03:00 CEST falls back to 02:00 CET; 02:00 happens twice.
     Settings s;
     s.dayHour = 2;
-    const TimePoint first = utc(2026, 10, 25, 0);  // 02:00 CEST
-    EXPECT_EQ(Schedule::periodAt(utc(2026, 10, 25, 8), s).began, first);
+    const QDateTime first = utc(2026, 10, 25, 0);  // 02:00 CEST
+    EXPECT_EQ(Schedule::periodAt(s, utc(2026, 10, 25, 8)).began, first);
     // Inside the second 02:00 hour the period is the same one, with the same start.
-    EXPECT_EQ(Schedule::periodAt(utc(2026, 10, 25, 1, 30), s).began, first);
+    EXPECT_EQ(Schedule::periodAt(s, utc(2026, 10, 25, 1, 30)).began, first);
 }
 
 TEST_F(ScheduleTest, NightAcrossTheSpringChangeStartedTheEveningBefore) {
     // 06:00 CEST on the day of the change: night began at 22:00 CET the day before.
-    const Period p = Schedule::periodAt(utc(2026, 3, 29, 4), Settings{});
+    const Period p = Schedule::periodAt(Settings{}, utc(2026, 3, 29, 4));
     EXPECT_EQ(p.name, "night");
     EXPECT_EQ(p.began, utc(2026, 3, 28, 21));
 }
 
 TEST_F(ScheduleTest, ATimeZoneChangeMovesTheStart) {
-    const TimePoint t = utc(2026, 1, 10, 12);
-    const Period berlinPeriod = Schedule::periodAt(t, Settings{});
+    const QDateTime t = utc(2026, 1, 10, 12);
+    const Period berlinPeriod = Schedule::periodAt(Settings{}, t);
     useZone("America/New_York");  // 07:00 there
-    const Period newYork = Schedule::periodAt(t, Settings{});
+    const Period newYork = Schedule::periodAt(Settings{}, t);
     EXPECT_EQ(newYork.name, "day");
     EXPECT_EQ(newYork.began, utc(2026, 1, 10, 12));
     EXPECT_NE(newYork.began, berlinPeriod.began);  // a new period for the run below
@@ -180,8 +222,8 @@ TEST_F(ScheduleTest, RunOnlyActsWhenOnAndANewPeriodBegan) {
 TEST_F(ScheduleTest, AHandPickedModeHoldsUntilTheNextPeriod) {
     Settings s;  // evening amber from 18:00, night ember from 22:00
     Schedule::RunInputs in = running();
-    auto runAt = [&](TimePoint t) {
-        auto out = Schedule::run(in, Schedule::periodAt(t, s));
+    auto runAt = [&](const QDateTime& t) {
+        auto out = Schedule::run(in, Schedule::periodAt(s, t));
         if (out.record) in.lastPeriod = out.record;
         if (out.switchTo) in.mode = *out.switchTo;
         return out;
@@ -194,19 +236,20 @@ TEST_F(ScheduleTest, AHandPickedModeHoldsUntilTheNextPeriod) {
     EXPECT_EQ(in.mode, Mode::paper);
 
     // Quitting at 20:00 after the schedule wrote "lastPeriodAt" at 18:05: the hold survives.
-    const auto back =
-        Schedule::restored("evening", berlin(10, 18, 5), Schedule::periodAt(berlin(10, 20), s));
+    const auto back = Schedule::restored(QString("evening"), berlin(10, 18, 5),
+                                         Schedule::periodAt(s, berlin(10, 20)));
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, *in.lastPeriod);
 
     EXPECT_EQ(runAt(berlin(10, 22)).switchTo, Mode::ember);
     // Reopening the next morning: the stored evening is another period, so the day mode applies.
+    EXPECT_FALSE(Schedule::restored(QString("evening"), berlin(10, 18, 5),
+                                    Schedule::periodAt(s, berlin(11, 8))));
     EXPECT_FALSE(
-        Schedule::restored("evening", berlin(10, 18, 5), Schedule::periodAt(berlin(11, 8), s)));
-    EXPECT_FALSE(Schedule::restored("night", berlin(10, 21), Schedule::periodAt(berlin(10, 23), s)))
+        Schedule::restored(QString("night"), berlin(10, 21), Schedule::periodAt(s, berlin(10, 23))))
         << "written before the period began";
     EXPECT_FALSE(
-        Schedule::restored(std::nullopt, berlin(10, 23), Schedule::periodAt(berlin(10, 23), s)));
+        Schedule::restored(std::nullopt, berlin(10, 23), Schedule::periodAt(s, berlin(10, 23))));
 }
 
 }  // namespace
