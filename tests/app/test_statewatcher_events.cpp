@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QStringList>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +22,14 @@ namespace {
 
 namespace events = platform::events;
 namespace hotkey = platform::hotkey;
+
+class SignalCatcher : public QObject {
+    Q_OBJECT
+public:
+    QStringList members;
+public slots:
+    void caught(const QDBusMessage& message) { members << message.member(); }
+};
 
 class StateWatcherEventsTest : public mirltest::HostFixture {
 protected:
@@ -51,12 +63,28 @@ private:
     std::unique_ptr<platform::qt::StateWatcher> watcher_;
 };
 
-TEST_F(StateWatcherEventsTest, VerbsBecomeTheSystemsNotifications) {
+TEST_F(StateWatcherEventsTest, LockNoticesGoToTheSessionBus) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) GTEST_SKIP() << "no D-Bus session bus";
+    SignalCatcher catcher;
+    for (const char* member : {"screenIsLocked", "screenIsUnlocked"})
+        ASSERT_TRUE(bus.connect({}, "/com/apple", "com.apple", member, &catcher,
+                                SLOT(caught(QDBusMessage))));
     host::verbs::lock();
+    host::verbs::unlock();
+    check();
+    EXPECT_TRUE(posted.empty());
+    QElapsedTimer waited;
+    waited.start();
+    while (catcher.members.size() < 2 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(catcher.members, (QStringList{"screenIsLocked", "screenIsUnlocked"}));
+}
+
+TEST_F(StateWatcherEventsTest, VerbsBecomeTheSystemsNotifications) {
     host::verbs::appearance("dark");
     check();
-    EXPECT_EQ(posted, (std::vector<std::string>{"com.apple.screenIsLocked",
-                                                "AppleInterfaceThemeChangedNotification"}));
+    EXPECT_EQ(posted, (std::vector<std::string>{"AppleInterfaceThemeChangedNotification"}));
     posted.clear();
     check();
     EXPECT_TRUE(posted.empty()) << "nothing new";
@@ -99,3 +127,5 @@ TEST_F(StateWatcherEventsTest, HotKeyPressesAndReconfigurationCallbacks) {
 }
 
 }  // namespace
+
+#include "test_statewatcher_events.moc"

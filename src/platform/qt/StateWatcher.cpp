@@ -9,6 +9,7 @@
 #include "host/State.h"
 #include "platform/DisplayReconfiguration.h"
 #include "platform/HotKey.h"
+#include "platform/qt/DistributedNotifications.h"
 
 namespace platform::qt {
 
@@ -77,7 +78,13 @@ void StateWatcher::deliverEvents(const nlohmann::json& before, const nlohmann::j
                 for (auto id : online) emit displayReconfigured(id, cg::kDisplaySetModeFlag);
             } else if (auto posted = events::notificationOf(name)) {
                 activated = activated || name == events::kActivate;
-                emit notificationPosted(posted->center, QString::fromUtf8(posted->name));
+                const QString notification = QString::fromUtf8(posted->name);
+                const bool onBus = posted->center == events::Center::distributed &&
+                                   !distributed::signalName(notification).member.isEmpty();
+                if (onBus)
+                    distributed::post(notification);
+                else
+                    emit notificationPosted(posted->center, notification);
             }
         }
     }
