@@ -1,5 +1,7 @@
 #include "engine/Pausing.h"
 
+#include "platform/Workspace.h"
+
 namespace Pausing {
 namespace {
 
@@ -17,6 +19,12 @@ std::optional<std::string> candidate(const PauseList& list,
     auto it = list.find(*frontBundleIdentifier);
     if (it == list.end()) return std::nullopt;
     return it->second;
+}
+
+std::optional<std::string> frontBundleIdentifier() {
+    auto front = platform::workspace::frontmostApplication();
+    if (!front || front->bundleIdentifier.empty()) return std::nullopt;
+    return front->bundleIdentifier;
 }
 
 Update update(const std::optional<std::string>& pausedApp,

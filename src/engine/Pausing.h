@@ -20,6 +20,9 @@ std::optional<std::string> candidate(const PauseList& list,
                                      const std::optional<std::string>& frontBundleIdentifier,
                                      bool paperLock);
 
+// The bundle identifier of the application in front now, through the workspace.
+std::optional<std::string> frontBundleIdentifier();
+
 struct Update {
     bool changed = false;  // pausedApp takes the candidate
     bool reapply = false;  // the paper look turned on or off: apply at once, no fade, no save

@@ -17,6 +17,14 @@ bool screenIsLocked(const std::optional<plist::Dict>& session) {
     return false;
 }
 
+bool readScreenLock() {
+    return screenIsLocked(platform::cg::sessionCopyCurrentDictionary());
+}
+
+bool mainDisplayAsleep() {
+    return platform::cg::displayIsAsleep(platform::cg::mainDisplayID());
+}
+
 bool wakeGoesOn(std::string_view notification, bool mainDisplayAsleep) {
     return !(notification == platform::events::kDidWakeNotification && mainDisplayAsleep);
 }

@@ -17,6 +17,10 @@ inline constexpr double kSettleDelay = 1.0;      // seconds from the last reconf
 // `Engine.screenIsLocked()`: true only for a session dictionary that holds, under
 // "CGSSessionScreenIsLocked", a number (a boolean included) whose boolean value is true.
 bool screenIsLocked(const std::optional<plist::Dict>& session);
+// The same for the current login session.
+bool readScreenLock();
+// Whether the main display sleeps now.
+bool mainDisplayAsleep();
 
 // A system-did-wake notice waits for the screens while the main display still sleeps; the
 // screens-did-wake notice always goes on.

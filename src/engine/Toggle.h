@@ -30,4 +30,9 @@ struct Floor {
 // After the hot key turned the paper screen off.
 Floor floor(double brightness, const std::vector<DisplayReading>& readings);
 
+// The backlight of every online display, read now through the display services.
+std::vector<DisplayReading> readBacklight();
+// Sets each display of floor.raise to the floor; the engine's brightness is the caller's.
+void raiseDisplays(const Floor& floor);
+
 }  // namespace Toggle

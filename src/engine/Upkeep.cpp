@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "system/SystemColor.h"
+
 namespace Upkeep {
 
 const std::array<ColourApp, 3>& colourApps() {
@@ -23,6 +25,12 @@ std::vector<std::string> conflicts(const std::function<bool(const char*)>& runni
 
 Filters wantedFilters(bool grayscale, Mode mode, double shownWarmth) {
     return {grayscale || mode == Mode::red, false, std::min(2 * shownWarmth, 1.0) > 0.001};
+}
+
+Filters readFilters() {
+    auto read = SystemColor::getCategoryEnabledFn();
+    if (!read) return {};
+    return {read(1), read(3), read(4)};
 }
 
 Reassert reassert(const Filters& read, const Filters& wanted, double shownWarmth) {

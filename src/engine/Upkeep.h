@@ -33,6 +33,8 @@ struct Filters {
     std::optional<bool> colour, reduceWhite, warmth;
 };
 Filters wantedFilters(bool grayscale, Mode mode, double shownWarmth);
+// The system's filter states now, through MediaAccessibility (all nullopt without its reader).
+Filters readFilters();
 
 struct Reassert {
     bool show = false;              // call the show step again with the shown warmth and ink

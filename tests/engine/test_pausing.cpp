@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "host/Verbs.h"
+#include "support/HostFixture.h"
+
 namespace {
 
 using Pausing::PauseList;
 
-class PausingTest : public ::testing::Test {
+class PausingTest : public mirltest::HostFixture {
 protected:
     const PauseList list{{"com.apple.Preview", "Preview"}, {"com.apple.Photos", "Photos"}};
 };
@@ -19,6 +22,16 @@ TEST_F(PausingTest, CandidateIsTheListedFrontApplication) {
     EXPECT_EQ(Pausing::candidate(list, std::nullopt, false), std::nullopt);
     EXPECT_EQ(Pausing::candidate({}, "com.apple.Preview", false), std::nullopt);
     EXPECT_EQ(Pausing::candidate(list, "com.apple.Preview", true), std::nullopt) << "paper lock";
+}
+
+TEST_F(PausingTest, ActivatingAListedApplicationPausesIt) {
+    EXPECT_EQ(Pausing::candidate(list, Pausing::frontBundleIdentifier(), false), std::nullopt);
+    host::verbs::activate("com.apple.Preview");
+    const auto paused = Pausing::candidate(list, Pausing::frontBundleIdentifier(), false);
+    EXPECT_EQ(paused, "Preview");
+    EXPECT_TRUE(Pausing::update(std::nullopt, paused, true, true).reapply);
+    host::verbs::activate("com.apple.Safari");
+    EXPECT_EQ(Pausing::candidate(list, Pausing::frontBundleIdentifier(), false), std::nullopt);
 }
 
 TEST_F(PausingTest, OnlyTurningTheLookOnOrOffReapplies) {

@@ -7,13 +7,15 @@
 #include <memory>
 
 #include "engine/Settle.h"
+#include "host/Verbs.h"
 #include "platform/CoreGraphics.h"
 #include "platform/DisplayReconfiguration.h"
 #include "platform/Events.h"
+#include "support/HostFixture.h"
 
 namespace {
 
-class SystemEventsTest : public ::testing::Test {};
+class SystemEventsTest : public mirltest::HostFixture {};
 
 TEST_F(SystemEventsTest, LockStateFromTheSessionDictionary) {
     const char* key = platform::cg::kSessionScreenIsLockedKey;
@@ -30,6 +32,19 @@ TEST_F(SystemEventsTest, LockStateFromTheSessionDictionary) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(SystemEvents::screenIsLocked(r.session), r.locked) << r.label;
+}
+
+TEST_F(SystemEventsTest, ReadsTheLockAndTheScreensOfTheMachine) {
+    EXPECT_FALSE(SystemEvents::readScreenLock());
+    EXPECT_FALSE(SystemEvents::mainDisplayAsleep());
+    host::verbs::lock();
+    host::verbs::sleep();
+    EXPECT_TRUE(SystemEvents::readScreenLock());
+    EXPECT_TRUE(SystemEvents::mainDisplayAsleep());
+    // A system wake with the screens still dark waits for them.
+    host::verbs::wake();
+    EXPECT_FALSE(SystemEvents::wakeGoesOn(platform::events::kDidWakeNotification,
+                                          SystemEvents::mainDisplayAsleep()));
 }
 
 TEST_F(SystemEventsTest, WakeAndReconfigurationFilters) {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "host/State.h"
+#include "support/HostFixture.h"
+
 namespace {
 
-class ToggleTest : public ::testing::Test {};
+class ToggleTest : public mirltest::HostFixture {};
 
 TEST_F(ToggleTest, PaperLockRefusesOnlySwitchingOff) {
     EXPECT_EQ(Toggle::step(true, true), Toggle::Step::refuse);
@@ -25,6 +28,20 @@ TEST_F(ToggleTest, FloorRaisesOnlyWhatIsBelowIt) {
     EXPECT_FALSE(Toggle::floor(0.5, {}).brightness);
     // A dim backlight is raised even when the engine's own value is already above the floor.
     EXPECT_EQ(Toggle::floor(0.8, {{1, 0.2}}).raise, (std::vector<std::uint32_t>{1}));
+}
+
+TEST_F(ToggleTest, OnTheMachineADimDisplayRisesAndABrightOneStays) {
+    host::set("displays", host::Json::parse(R"([
+        {"id": 1, "builtin": true, "online": true, "backlight": 0.9, "backlightReadable": true},
+        {"id": 2, "online": true, "backlight": 0.3, "backlightReadable": true},
+        {"id": 3, "online": true, "backlight": 0.1, "backlightReadable": false}])"));
+    const auto readings = Toggle::readBacklight();
+    ASSERT_EQ(readings.size(), 3u);
+    EXPECT_FALSE(readings[2].level);
+    Toggle::raiseDisplays(Toggle::floor(0.3, readings));
+    EXPECT_NEAR(host::get("displays[0].backlight")->get<double>(), 0.9, 1e-6);
+    EXPECT_NEAR(host::get("displays[1].backlight")->get<double>(), 0.5, 1e-6);
+    EXPECT_NEAR(host::get("displays[2].backlight")->get<double>(), 0.1, 1e-6);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "host/State.h"
+#include "support/HostFixture.h"
+
 #include <set>
 #include <string>
 
@@ -10,7 +13,7 @@ namespace {
 
 using Upkeep::Filters;
 
-class UpkeepTest : public ::testing::Test {};
+class UpkeepTest : public mirltest::HostFixture {};
 
 TEST_F(UpkeepTest, WantedFiltersFollowTheLook) {
     const Filters paper = Upkeep::wantedFilters(true, Mode::paper, 0.0);
@@ -71,6 +74,19 @@ TEST_F(UpkeepTest, ResetsCountAndLogTheirExactLine) {
               "on battery true)");
     EXPECT_EQ(Upkeep::firstUnheld({1.0, 0.995, 0.98, 0.5}), 2u);
     EXPECT_EQ(Upkeep::firstUnheld({1.0, 0.99}), std::nullopt);
+}
+
+TEST_F(UpkeepTest, ReadsTheFilterStatesTheUserLeft) {
+    host::set("filters.categories.1", true);
+    const Filters read = Upkeep::readFilters();
+    EXPECT_EQ(read.colour, true);
+    EXPECT_EQ(read.reduceWhite, false);
+    EXPECT_EQ(read.warmth, false);
+    // The user switched the grey filter off while the paper look wants it: the show step runs.
+    host::set("filters.categories.1", false);
+    EXPECT_TRUE(
+        Upkeep::reassert(Upkeep::readFilters(), Upkeep::wantedFilters(true, Mode::paper, 0), 0)
+            .show);
 }
 
 }  // namespace
