@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QStringList>
@@ -26,9 +27,12 @@ namespace hotkey = platform::hotkey;
 class SignalCatcher : public QObject {
     Q_OBJECT
 public:
+    QString sender;  // only this connection's signals count: the bus may be shared
     QStringList members;
 public slots:
-    void caught(const QDBusMessage& message) { members << message.member(); }
+    void caught(const QDBusMessage& message) {
+        if (message.service() == sender) members << message.member();
+    }
 };
 
 class StateWatcherEventsTest : public mirltest::HostFixture {
@@ -67,9 +71,13 @@ TEST_F(StateWatcherEventsTest, LockNoticesGoToTheSessionBus) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) GTEST_SKIP() << "no D-Bus session bus";
     SignalCatcher catcher;
+    catcher.sender = bus.baseService();
     for (const char* member : {"screenIsLocked", "screenIsUnlocked"})
         ASSERT_TRUE(bus.connect({}, "/com/apple", "com.apple", member, &catcher,
                                 SLOT(caught(QDBusMessage))));
+    // The match rules go to the bus without a reply; a blocking call behind them makes sure
+    // they are in place before the notices are sent.
+    ASSERT_TRUE(bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus")));
     host::verbs::lock();
     host::verbs::unlock();
     check();
