@@ -1,5 +1,9 @@
 #include "host/Verbs.h"
 
+#include <sys/types.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <stdexcept>
 
@@ -34,10 +38,17 @@ void activate(const std::string& bundleIdentifier) {
         if (!state.is_object()) state = Json::object();
         Json& apps = state["applications"];
         if (!apps.is_array()) apps = Json::array();
+        // Listed means reported as running: an entry without a pid, or one whose process lives.
         bool listed = false;
-        for (const Json& app : apps)
-            if (const std::string* id = values::string(values::member(app, "bundleIdentifier")))
-                listed = listed || *id == bundleIdentifier;
+        for (const Json& app : apps) {
+            const std::string* id = values::string(values::member(app, "bundleIdentifier"));
+            if (!id || *id != bundleIdentifier) continue;
+            const Json* pidValue = values::member(app, "pid");
+            const auto pid = values::integer(pidValue);
+            listed = listed || !pidValue ||
+                     (pid && *pid > 0 && *pid <= INT32_MAX &&
+                      (::kill(static_cast<pid_t>(*pid), 0) == 0 || errno == EPERM));
+        }
         if (!listed) {
             auto dot = bundleIdentifier.rfind('.');
             std::string name = dot == std::string::npos || dot + 1 == bundleIdentifier.size()

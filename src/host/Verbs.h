@@ -22,8 +22,8 @@ inline constexpr const char* kReconfigure = "reconfigure";
 inline constexpr const char* kClock = "clock";
 
 // Makes the bundle frontmost, adding it to the running applications (without a pid, named after
-// the identifier's last component) when no entry has that identifier. std::invalid_argument for
-// an empty identifier.
+// the identifier's last component) when no entry with that identifier is running.
+// std::invalid_argument for an empty identifier.
 void activate(const std::string& bundleIdentifier);
 void lock();
 void unlock();

@@ -29,6 +29,14 @@ TEST_F(VerbsTest, ActivateAddsTheApplicationOnceAndMakesItFrontmost) {
     EXPECT_THROW(host::verbs::activate(""), std::invalid_argument);
 }
 
+TEST_F(VerbsTest, ActivatingAnApplicationWhoseProcessEndedRunsItAgain) {
+    host::set("applications", Json::parse(R"([{"bundleIdentifier": "com.example.Gone",
+                                               "name": "Gone", "pid": 2147483000}])"));
+    host::verbs::activate("com.example.Gone");
+    ASSERT_EQ(at("applications").size(), 2u);
+    EXPECT_FALSE(at("applications[1]").contains("pid"));
+}
+
 TEST_F(VerbsTest, EachVerbSetsItsStateAndCountsItself) {
     host::verbs::lock();
     EXPECT_EQ(at("locked"), true);
