@@ -13,27 +13,26 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/Verbs.h"
-
 namespace platform::events {
 
-// The event names. The lock notices are the distributed notifications "com.apple.screenIsLocked"
-// and "com.apple.screenIsUnlocked"; kAppearance is "AppleInterfaceThemeChangedNotification";
-// kScreensSleep and kScreensWake are the workspace's screens-did-sleep and -wake notices, kWake
-// its did-wake notice (kSleep its will-sleep notice); kClock stands for the time-zone, clock and
-// day-change notices; kReconfigure for cg::deliverReconfiguration(); kHotKey for a press of
-// Control-Option-Command-Escape; kActivate for the did-activate-application notice.
-inline constexpr const char* kActivate = host::verbs::kActivate;
-inline constexpr const char* kLock = host::verbs::kLock;
-inline constexpr const char* kUnlock = host::verbs::kUnlock;
-inline constexpr const char* kScreensSleep = host::verbs::kSleepScreens;
-inline constexpr const char* kScreensWake = host::verbs::kWakeScreens;
-inline constexpr const char* kSleep = host::verbs::kSleep;
-inline constexpr const char* kWake = host::verbs::kWake;
-inline constexpr const char* kAppearance = host::verbs::kAppearance;
-inline constexpr const char* kHotKey = host::verbs::kHotKey;
-inline constexpr const char* kReconfigure = host::verbs::kReconfigure;
-inline constexpr const char* kClock = host::verbs::kClock;
+// The event names, those of the simulated Mac's verbs (host/Verbs.h). The lock notices are the
+// distributed notifications "com.apple.screenIsLocked" and "com.apple.screenIsUnlocked";
+// kAppearance is "AppleInterfaceThemeChangedNotification"; kScreensSleep and kScreensWake are the
+// workspace's screens-did-sleep and -wake notices, kWake its did-wake notice (kSleep its will-sleep
+// notice); kClock stands for the time-zone, clock and day-change notices; kReconfigure for
+// cg::deliverReconfiguration(); kHotKey for a press of Control-Option-Command-Escape; kActivate for
+// the did-activate-application notice.
+inline constexpr const char* kActivate = "activate";
+inline constexpr const char* kLock = "lock";
+inline constexpr const char* kUnlock = "unlock";
+inline constexpr const char* kScreensSleep = "sleep-screens";
+inline constexpr const char* kScreensWake = "wake-screens";
+inline constexpr const char* kSleep = "sleep";
+inline constexpr const char* kWake = "wake";
+inline constexpr const char* kAppearance = "appearance";
+inline constexpr const char* kHotKey = "hotkey";
+inline constexpr const char* kReconfigure = "reconfigure";
+inline constexpr const char* kClock = "clock";
 
 // The notifications the system posts, by the centre that delivers them.
 enum class Center { distributed, workspace, local };

@@ -31,6 +31,23 @@ TEST_F(EventsTest, FiredReportsRisesInTheOrderAMachineMakesThem) {
     EXPECT_TRUE(events::fired(after, events::counters()).empty()) << "counters that fell";
 }
 
+TEST_F(EventsTest, NamesAreTheVerbsCounters) {
+    namespace verbs = host::verbs;
+    const std::pair<const char*, const char*> names[] = {
+        {events::kActivate, verbs::kActivate},
+        {events::kLock, verbs::kLock},
+        {events::kUnlock, verbs::kUnlock},
+        {events::kScreensSleep, verbs::kSleepScreens},
+        {events::kScreensWake, verbs::kWakeScreens},
+        {events::kSleep, verbs::kSleep},
+        {events::kWake, verbs::kWake},
+        {events::kAppearance, verbs::kAppearance},
+        {events::kHotKey, verbs::kHotKey},
+        {events::kReconfigure, verbs::kReconfigure},
+        {events::kClock, verbs::kClock}};
+    for (const auto& [platformName, verbName] : names) EXPECT_STREQ(platformName, verbName);
+}
+
 TEST_F(EventsTest, EachNotifyingEventHasItsSystemName) {
     EXPECT_STREQ(events::notificationOf(events::kLock)->name, "com.apple.screenIsLocked");
     EXPECT_EQ(events::notificationOf(events::kLock)->center, events::Center::distributed);

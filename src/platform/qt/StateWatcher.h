@@ -45,10 +45,10 @@ private:
     void arm();
     void scheduleCheck();
 
-    QFileSystemWatcher files_;
-    QTimer coalesce_;
     void deliverEvents(const nlohmann::json& before, const nlohmann::json& after);
 
+    QFileSystemWatcher files_;
+    QTimer coalesce_;
     nlohmann::json last_;
 };
 
