@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "host/State.h"
+#include "support/HostFixture.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -207,6 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
              {190, {kApp, {300, kPayment, 0.5}}, {kAppWindow, window(200, 3, 500, 400)}, true},
              {369, {kApp, {300, kPayment, 0.5}}, {kAppWindow, window(200, 3, 500, 400)}, true},
              {371, {kApp, {300, kPayment, 0.5}}, {kAppWindow, window(200, 3, 500, 400)}, false}}},
+        // Checks paused (no visible overlay): the first check after it knows no earlier windows.
+        PromptRow{"AfterAPauseInChecksANewSheetTakesNoOwners",
+                  false,
+                  {{0, {kApp}, {kAppWindow}, false},
+                   {10, {kApp, {300, kPayment, 9.5}}, {kAppWindow, window(200, 2, 500, 400)}, true},
+                   {10.5, {kApp, {300, kPayment, 9.5}}, {kAppWindow}, true}}},
         PromptRow{"SheetLetsGoWhenItsOwnersNewWindowsClose",
                   false,
                   {{0, {kApp}, {kAppWindow}, false},
@@ -316,6 +325,35 @@ TEST_F(SecurePromptsTest, BiometricsAreAskedAtMostEveryFifteenSeconds) {
     for (double t : {0.5, 10.0, 15.0, 15.5, 30.0}) detector.promptShowing(probe, at(t));
     EXPECT_EQ(probe.biometryQuestions, 2);  // at 0.5 and at 15.5 (30 is under 15 s after it)
     EXPECT_TRUE(detector.wideSeen());
+}
+
+class SecurePromptsHostTest : public mirltest::HostFixture {};
+
+TEST_F(SecurePromptsHostTest, ThePlatformProbeReadsTheSimulatedMac) {
+    SecurePrompts::PlatformProbe probe;
+    Detector detector;
+    host::set("processes", host::Json::array({{{"pid", 100}, {"path", kAgent}, {"startTime", 1.0}},
+                                              {{"pid", 200}, {"path", kBrowser}}}));
+    const host::Json browser = {{"ownerPID", 200},
+                                {"number", 1},
+                                {"layer", 0},
+                                {"onScreen", true},
+                                {"bounds", {{"Width", 900}, {"Height", 700}}}};
+    const host::Json dialog = {{"ownerPID", 100},
+                               {"number", 2},
+                               {"layer", 0},
+                               {"onScreen", true},
+                               {"bounds", {{"Width", 400}, {"Height", 200}}}};
+    host::set("windows", host::Json::array({browser}));
+    const auto now = std::chrono::system_clock::now();
+    EXPECT_FALSE(detector.promptShowing(probe, now));
+    host::set("windows", host::Json::array({browser, dialog}));
+    EXPECT_TRUE(detector.promptShowing(probe, now + std::chrono::milliseconds(500)));
+    // Off screen it is no longer on the list the check reads.
+    host::set("windows[1].onScreen", false);
+    EXPECT_FALSE(detector.promptShowing(probe, now + std::chrono::seconds(1)));
+    EXPECT_EQ(detector.kinds().at(100), SecurePrompts::Kind::window);
+    EXPECT_EQ(detector.kinds().at(200), std::nullopt);
 }
 
 }  // namespace
