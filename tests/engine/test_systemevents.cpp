@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <memory>
 
 #include "engine/Settle.h"
@@ -75,6 +76,16 @@ TEST_F(SystemEventsTest, SettleRunsOnlyTheLastOfABurst) {
     EXPECT_EQ(last, 3);
     EXPECT_FALSE(settle.pending());
     EXPECT_EQ(settle.delay(), 1.0);
+
+    // The timer itself runs it too, once, for the last request.
+    Settle quick(0.02);
+    for (int i = 1; i <= 3; ++i) quick.schedule([&, i] { ++runs, last = i * 10; });
+    QElapsedTimer waited;
+    waited.start();
+    while (quick.pending() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(last, 30);
 }
 
 }  // namespace
