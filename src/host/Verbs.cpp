@@ -18,7 +18,8 @@ namespace values = host::values;
 void count(Json& state, const char* name) {
     Json& events = values::objectAt(state, "events");
     auto previous = values::integer(values::member(events, name)).value_or(0);
-    events[name] = previous < 0 ? 1 : previous + 1;
+    // A hand-edited counter below 1 starts again; one at the top stays there.
+    events[name] = previous < 0 ? 1 : previous == INT64_MAX ? previous : previous + 1;
 }
 
 // Sets `key` and counts the event in one write, so a watcher never sees one without the other.

@@ -225,7 +225,11 @@ std::optional<std::string> PlatformProbe::executablePath(pid_t pid) {
 
 std::optional<TimePoint> PlatformProbe::startTime(pid_t pid) {
     const auto start = platform::procinfo::startTime(pid);
-    if (!start) return std::nullopt;
+    // Beyond what a TimePoint holds (a start centuries ahead): no usable answer, so the sheet
+    // starts now, as it would with the start time clipped to now.
+    constexpr std::int64_t kLimit =
+        std::chrono::duration_cast<std::chrono::seconds>(TimePoint::duration::max()).count() - 1;
+    if (!start || start->seconds < -kLimit || start->seconds > kLimit) return std::nullopt;
     return TimePoint(std::chrono::duration_cast<TimePoint::duration>(
         std::chrono::seconds(start->seconds) + std::chrono::microseconds(start->microseconds)));
 }

@@ -60,7 +60,7 @@ std::vector<Occurrence> fired(const Counters& before, const Counters& after) {
     for (const auto& [name, count] : after) {
         auto it = before.find(name);
         const std::uint64_t seen = it == before.end() ? 0 : it->second;
-        if (count > seen) out.push_back({name, count - seen});
+        if (count > seen) out.push_back({name, std::min(count - seen, kMaxBurst)});
     }
     std::stable_sort(out.begin(), out.end(), [](const Occurrence& a, const Occurrence& b) {
         return rank(a.name) < rank(b.name);

@@ -71,9 +71,13 @@ struct Occurrence {
     friend bool operator==(const Occurrence&, const Occurrence&) = default;
 };
 
-// What happened between two readings: each counter that rose, with how often. A counter that
-// fell (a machine reset meanwhile) reports nothing. Events that happened between the same two
-// readings come in the order a machine produces them: sleep before the screens sleep, lock
+// At most this many of one event between two readings: more can only be a hand-edited counter,
+// which must not keep the application delivering for ever.
+inline constexpr std::uint64_t kMaxBurst = 64;
+
+// What happened between two readings: each counter that rose, with how often (up to kMaxBurst). A
+// counter that fell (a machine reset meanwhile) reports nothing. Events that happened between the
+// same two readings come in the order a machine produces them: sleep before the screens sleep, lock
 // before unlock, then the others by name.
 std::vector<Occurrence> fired(const Counters& before, const Counters& after);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "host/State.h"
@@ -78,6 +79,9 @@ TEST_F(VerbsTest, AHandEditedCounterStartsAgain) {
     host::set("events", Json::array());
     host::verbs::lock();
     EXPECT_EQ(at("events.lock"), 1);
+    host::set("events.lock", INT64_MAX);
+    host::verbs::lock();
+    EXPECT_EQ(at("events.lock"), INT64_MAX);
 }
 
 }  // namespace

@@ -356,4 +356,18 @@ TEST_F(SecurePromptsHostTest, ThePlatformProbeReadsTheSimulatedMac) {
     EXPECT_EQ(detector.kinds().at(200), std::nullopt);
 }
 
+TEST_F(SecurePromptsHostTest, AStartTimeFarAheadStartsTheSheetNow) {
+    const std::string payment =
+        "/System/Library/PrivateFrameworks/AppStoreUI.framework/XPCServices/"
+        "AMSUIPaymentViewService_macOS";
+    host::set("processes",
+              host::Json::array({{{"pid", 300}, {"path", payment}, {"startTime", 1e14}}}));
+    SecurePrompts::PlatformProbe probe;
+    Detector detector;
+    const auto now = std::chrono::system_clock::now();
+    EXPECT_TRUE(detector.promptShowing(probe, now));
+    EXPECT_EQ(detector.sheets().at(300).since, now);
+    EXPECT_FALSE(detector.promptShowing(probe, now + std::chrono::seconds(181)));
+}
+
 }  // namespace

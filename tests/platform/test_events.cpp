@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "host/State.h"
 #include "host/Verbs.h"
 #include "support/HostFixture.h"
@@ -29,6 +31,9 @@ TEST_F(EventsTest, FiredReportsRisesInTheOrderAMachineMakesThem) {
     EXPECT_TRUE(events::fired(after, after).empty());
     host::reset();
     EXPECT_TRUE(events::fired(after, events::counters()).empty()) << "counters that fell";
+    host::set("events.hotkey", INT64_MAX);
+    EXPECT_EQ(events::fired({}, events::counters()),
+              (std::vector<Occurrence>{{events::kHotKey, events::kMaxBurst}}));
 }
 
 TEST_F(EventsTest, NamesAreTheVerbsCounters) {
