@@ -51,12 +51,19 @@ constexpr const char* kFreshText = R"({
   "nightShift": {"enabled": false, "mode": 0, "strength": 0.5, "statusValid": true},
   "missing": {"frameworks": [], "symbols": [], "classes": [], "selectors": [], "tools": []},
   "applications": [],
+  "frontmost": null,
+  "processes": [],
+  "windows": [],
   "locked": false,
   "power": {"source": "AC Power"},
   "accessibility": {"trusted": true, "windows": [], "applicationErrors": {}},
   "dock": {"autohide": false, "restarts": 0},
   "wallpaperAgent": {"restarts": 0},
-  "osascript": {"hangs": false, "status": 0, "runs": 0}
+  "osascript": {"hangs": false, "status": 0, "runs": 0},
+  "screensAsleep": false,
+  "systemAsleep": false,
+  "biometrics": true,
+  "events": {}
 })";
 
 const Json& freshJson() {
@@ -287,6 +294,11 @@ Json freshState() {
 
 Json read() {
     return currentSnapshot()->state;
+}
+
+std::shared_ptr<const Json> view() {
+    auto snap = currentSnapshot();
+    return {snap, &snap->state};
 }
 
 void update(const std::function<void(Json&)>& change) {

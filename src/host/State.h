@@ -8,6 +8,7 @@
 // file, is larger or nests deeper than host/Limits.h allows, or is not a JSON object reads as
 // fresh, and is kept aside at the next change.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,9 @@ Json freshState();
 
 // The whole state (a fresh one when the root has none yet, or its file is unreadable).
 Json read();
+// The same without a copy: a shared, read-only view of the cached state, for readers that look
+// at large lists many times a second (the process and window lists).
+std::shared_ptr<const Json> view();
 // Locked read-modify-write; `change` edits the state in place. std::length_error, and nothing
 // written, when the changed state would nest deeper or take more bytes than host/Limits.h allows.
 void update(const std::function<void(Json&)>& change);

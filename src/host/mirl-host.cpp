@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/Frameworks.h"
@@ -18,6 +19,7 @@
 #include "host/Root.h"
 #include "host/StandInTools.h"
 #include "host/State.h"
+#include "host/Verbs.h"
 
 namespace {
 
@@ -49,6 +51,22 @@ Commands:
   detach ID         display ID goes offline (it stays listed, as a closed lid or an unplugged
                     monitor the system still remembers); exit status 1 when it is not listed
   help              this text
+
+Events, each counted under events.<verb> (see "events" below) so that a running Mirl Tove
+delivers it:
+  activate BUNDLE   BUNDLE becomes the frontmost application; it is added to applications[]
+                    (without a pid) when no entry has that bundle identifier
+  lock, unlock      the screen locks or unlocks ("com.apple.screenIsLocked" / "...Unlocked")
+  sleep-screens     the screens go dark; wake-screens lights them
+  sleep             the system sleeps; its screens go dark too (counted as sleep-screens as
+                    well when they were lit)
+  wake              the system wakes; the screens stay as they are (run wake-screens to light
+                    them, as after a dark wake)
+  appearance dark|light   the system appearance changes
+  hotkey            Control-Option-Command-Escape is pressed
+  reconfigure       the displays are reconfigured (each online display gets a callback with
+                    the begin flag, then one without)
+  clock             the time zone, the clock or the calendar day changes
 
 A PATH joins object keys with '.' and picks array elements with [N], for example
   nightShift.enabled  displays[0].backlight  filters.categories.4  missing.symbols
@@ -120,7 +138,29 @@ The state file, key by key (a fresh machine has the values in brackets):
     pid                 optional: the entry is reported while that process lives; without a
                         pid it is a simulated application, running (with pid 0) until removed
     activationPolicy    "regular", "accessory" or "prohibited" [regular]
-  locked                the screen is locked [false]
+  frontmost             the bundle identifier of the frontmost application [null: none];
+                        it is frontmost only while applications[] lists it
+  processes[]           every process, for the process-information calls [none]
+    pid                 its process id (entries without a valid one are not listed)
+    path                its executable path (absent: the path cannot be read)
+    startTime           when it started, seconds since 1970 (absent: no start time)
+    A list that is not an array makes listing the processes fail.
+  windows[]             the window list, front to back [none]; every field may be absent
+    ownerPID            kCGWindowOwnerPID
+    number              kCGWindowNumber
+    layer               kCGWindowLayer; a layer below 0 is a desktop element
+    alpha               kCGWindowAlpha
+    bounds              kCGWindowBounds: X, Y, Width, Height
+    onScreen            kCGWindowIsOnscreen (absent: off screen)
+    A list that is not an array makes the window service answer nothing.
+  locked                the screen is locked [false]; the session dictionary holds this value
+                        under CGSSessionScreenIsLocked (absent: no such key)
+  noSession             optional; true: there is no session dictionary at all
+  screensAsleep         the screens sleep (CGDisplayIsAsleep for every display) [false]
+  systemAsleep          the system sleeps [false]
+  biometrics            Touch ID or a paired watch can be used (LocalAuthentication policies
+                        1 and 4; policy 2, the password, always can) [true]
+  events                how often each event verb above ran, by verb name [none yet]
   power.source          the power source [AC Power], or "Battery Power"
   accessibility         other applications' windows, as the accessibility interface sees them
     trusted             this process may use the interface [true]
@@ -298,6 +338,36 @@ int run(std::vector<std::string> args) {
         bool found = false;
         host::update([&](host::Json& state) { found = setOnline(state, id, attach, name); });
         if (!found) throw Failure{1, "no display " + args[1]};
+        return 0;
+    }
+    if (command == "activate") {
+        expectArgs(args, 1, "activate BUNDLE");
+        if (args[1].empty()) usageError("activate needs a bundle identifier");
+        host::verbs::activate(args[1]);
+        return 0;
+    }
+    if (command == "appearance") {
+        expectArgs(args, 1, "appearance dark|light");
+        if (args[1] != "dark" && args[1] != "light")
+            usageError("usage: mirl-host appearance dark|light");
+        host::verbs::appearance(args[1]);
+        return 0;
+    }
+    static const std::pair<const char*, void (*)()> events[] = {
+        {host::verbs::kLock, host::verbs::lock},
+        {host::verbs::kUnlock, host::verbs::unlock},
+        {host::verbs::kSleepScreens, host::verbs::sleepScreens},
+        {host::verbs::kWakeScreens, host::verbs::wakeScreens},
+        {host::verbs::kSleep, host::verbs::sleep},
+        {host::verbs::kWake, host::verbs::wake},
+        {host::verbs::kHotKey, host::verbs::hotKey},
+        {host::verbs::kReconfigure, host::verbs::reconfigure},
+        {host::verbs::kClock, host::verbs::clock},
+    };
+    for (const auto& [name, verb] : events) {
+        if (command != name) continue;
+        expectArgs(args, 0, name);
+        verb();
         return 0;
     }
     usageError("unknown command " + host::quoted(command));

@@ -72,4 +72,13 @@ std::vector<RunningApplication> runningApplications(const std::string& bundleIde
     return matching;
 }
 
+std::optional<RunningApplication> frontmostApplication() {
+    const auto front = host::get("frontmost");
+    const std::string* identifier = front ? values::string(&*front) : nullptr;
+    if (!identifier || identifier->empty()) return std::nullopt;
+    auto apps = runningApplications(*identifier);
+    if (apps.empty()) return std::nullopt;
+    return std::move(apps.front());
+}
+
 }  // namespace platform::workspace

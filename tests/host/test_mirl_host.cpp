@@ -184,4 +184,33 @@ TEST_F(MirlHost, AttachAndDetachChangeTheScreenLayout) {
     EXPECT_EQ(host::read(), before);
 }
 
+TEST_F(MirlHost, EventVerbs) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"activate", "com.apple.Safari"},
+                                          {"lock"},
+                                          {"unlock"},
+                                          {"sleep-screens"},
+                                          {"wake-screens"},
+                                          {"sleep"},
+                                          {"wake"},
+                                          {"appearance", "dark"},
+                                          {"hotkey"},
+                                          {"reconfigure"},
+                                          {"clock"}}) {
+        ToolRun run = tool(args);
+        EXPECT_EQ(run.status, 0) << args[0] << ": " << run.err;
+    }
+    EXPECT_EQ(host::get("frontmost"), Json("com.apple.Safari"));
+    EXPECT_EQ(host::get("events.hotkey"), Json(1));
+    EXPECT_EQ(host::get("appearance"), Json("dark"));
+    for (std::vector<std::string> bad : {std::vector<std::string>{"activate"},
+                                         {"activate", ""},
+                                         {"appearance", "blue"},
+                                         {"hotkey", "twice"}}) {
+        ToolRun run = tool(bad);
+        EXPECT_EQ(run.status, 2) << bad[0];
+    }
+    EXPECT_EQ(host::get("events.hotkey"), Json(1));
+    EXPECT_NE(tool({"help"}).out.find("  hotkey "), std::string::npos);
+}
+
 }  // namespace

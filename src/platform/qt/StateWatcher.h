@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Events.h"
+
 namespace platform::qt {
 
 class StateWatcher : public QObject {
@@ -31,11 +33,20 @@ signals:
     // A display reconfiguration callback: first the begin call of every display touched, then
     // the after calls (flags as in platform/DisplayReconfiguration.h).
     void displayReconfigured(std::uint32_t display, std::uint32_t flags);
+    // A notification of one of the system's centres (names in platform/Events.h), once per
+    // event the simulated Mac counted: the appearance, the screens' and the system's sleep and
+    // wake, the activation of another application (also when "frontmost" was set by hand) and
+    // the clock. The two lock notices are distributed notifications with a D-Bus form: they go
+    // to the session bus (platform/qt/DistributedNotifications.h) instead, as the system posts
+    // them to every process. The hot key goes to platform::hotkey::press().
+    void notificationPosted(platform::events::Center center, const QString& name);
 
 private:
     void arm();
     void scheduleCheck();
     void screenLayoutSection(const nlohmann::json& before, const nlohmann::json& after);
+
+    void deliverEvents(const nlohmann::json& before, const nlohmann::json& after);
 
     QFileSystemWatcher files_;
     QTimer coalesce_;
