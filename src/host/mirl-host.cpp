@@ -86,6 +86,16 @@ The state file, key by key (a fresh machine has the values in brackets):
                         pid it is a simulated application, running (with pid 0) until removed
   locked                the screen is locked [false]
   power.source          the power source [AC Power], or "Battery Power"
+  loginItem             the main application's login item (SMAppService.mainApp)
+    status              notRegistered, enabled, requiresApproval or notFound [notRegistered]
+    needsApproval       true: registering leaves the status at requiresApproval [false]
+    registerError       optional text: registering fails with it and changes nothing
+    unregisterError     optional text: unregistering fails with it and changes nothing
+    settingsOpened      how often the Login Items pane of System Settings was opened [0]
+
+Applications installed on the machine are bundles in <root>/Applications (NAME.app with
+Contents/Info.plist: CFBundleIdentifier, CFBundleName, CFBundleIconFile naming a PNG in
+Contents/Resources); the workspace finds an application there by its bundle identifier.
 
 The stand-in frameworks, at these paths:
 )";
