@@ -12,10 +12,6 @@ public:
     void advance(int ms);
     qint64 elapsed() const override { return now_; }
 
-protected:
-    void start() override {}
-    void stop() override {}
-
 private:
     qint64 now_ = 0;
 };

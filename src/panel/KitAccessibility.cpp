@@ -136,6 +136,16 @@ public:
 class TextAccess : public QAccessibleWidget {
 public:
     TextAccess(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+    // Interfaces are cached from the first query, which may come before the text is hidden.
+    QAccessible::Role role() const override {
+        return Kit::isHiddenFromAccessibility(widget()) ? QAccessible::NoRole
+                                                        : QAccessibleWidget::role();
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (Kit::isHiddenFromAccessibility(widget())) s.invisible = true;
+        return s;
+    }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return widget()->accessibleName();
         return QAccessibleWidget::text(t);

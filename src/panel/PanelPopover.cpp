@@ -17,7 +17,7 @@ PanelPopover::PanelPopover(TovePanel* panel)
 }
 
 QPoint PanelPopover::placement(const QRect& anchor, const QSize& size, const QRect& screen) {
-    int x = anchor.center().x() - size.width() / 2;
+    int x = anchor.x() + anchor.width() / 2 - size.width() / 2;
     int y = anchor.bottom() + 1;
     x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
     if (y + size.height() > screen.bottom() + 1)
