@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -64,6 +65,36 @@ protected:
     }
 };
 
+// The comparison a file browser uses: case ignored, runs of digits by their value, the rest
+// by the locale's collation (or plain caseless order where the locale has none).
+int naturalCompare(const QString& a, const QString& b, const QCollator& collator) {
+    int i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digitA = a[i].isDigit(), digitB = b[j].isDigit();
+        int ei = i, ej = j;
+        while (ei < a.size() && a[ei].isDigit() == digitA) ++ei;
+        while (ej < b.size() && b[ej].isDigit() == digitB) ++ej;
+        const QString runA = a.mid(i, ei - i), runB = b.mid(j, ej - j);
+        int order = 0;
+        if (digitA && digitB) {
+            const QString na = runA.mid(runA.indexOf(QRegularExpression("[^0]")) < 0
+                                            ? runA.size()
+                                            : runA.indexOf(QRegularExpression("[^0]")));
+            const QString nb = runB.mid(runB.indexOf(QRegularExpression("[^0]")) < 0
+                                            ? runB.size()
+                                            : runB.indexOf(QRegularExpression("[^0]")));
+            order = na.size() != nb.size() ? (na.size() < nb.size() ? -1 : 1) : na.compare(nb);
+        } else {
+            order = collator.compare(runA, runB);
+            if (order == 0) order = runA.compare(runB, Qt::CaseInsensitive);
+        }
+        if (order != 0) return order;
+        i = ei;
+        j = ej;
+    }
+    return (a.size() - i) - (b.size() - j);
+}
+
 }  // namespace
 
 std::vector<PaperAppExceptions::Entry> PaperAppExceptions::sortedApps(
@@ -71,10 +102,9 @@ std::vector<PaperAppExceptions::Entry> PaperAppExceptions::sortedApps(
     std::vector<Entry> entries;
     for (auto it = apps.begin(); it != apps.end(); ++it) entries.emplace_back(it.key(), it.value());
     QCollator collator;
-    collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        const int byName = collator.compare(a.second, b.second);
+        const int byName = naturalCompare(a.second, b.second, collator);
         if (byName != 0) return byName < 0;
         return a.first < b.first;
     });

@@ -49,8 +49,8 @@ const char* raw(Status status) {
 }
 
 Status status() {
-    const Json state = host::read();
-    if (const std::string* text = values::string(values::member(item(state), "status")))
+    const Json entry = item(host::read());
+    if (const std::string* text = values::string(values::member(entry, "status")))
         for (Status s : kAll)
             if (*text == raw(s)) return s;
     return Status::notRegistered;

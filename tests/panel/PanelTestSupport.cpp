@@ -136,7 +136,7 @@ PanelServices FakeSystem::services() {
 
 QImage render(QWidget& widget, double scale) {
     widget.ensurePolished();
-    widget.adjustSize();
+    if (!widget.testAttribute(Qt::WA_Resized)) widget.adjustSize();
     QImage image((widget.size() * scale), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
