@@ -58,6 +58,7 @@ The state file, key by key (a fresh machine has the values in brackets):
                         property-list kinds boolean, integer, real, string, array, dictionary
                         (1 is an integer, 1.0 a real)
   registryLookupFails   true: the service lookup itself fails [false]
+  appearance            the system appearance [light], or "dark"
   filters               the MediaAccessibility display-filter preferences
     categories.N        category N enabled (absent: false) [1, 3, 4 false]; 1 the colour
                         filter, 3 reduce white point, 4 warmth

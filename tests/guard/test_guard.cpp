@@ -153,10 +153,11 @@ class GuardAloneTest : public GuardTest {
 protected:
     void SetUp() override {
         GuardTest::SetUp();
-        SystemColor::apply(true, false, 0.3, 0.0, 0.8);  // the user's own filters
+        SystemColor::apply(
+            {.grayscale = true, .warmth = 0.3, .grayLevel = 0.8});  // the user's own filters
         userOwn_ = display();
         Recovery::saveBaseline(domain(), false);
-        SystemColor::apply(false, true, 0.9, 0.0, 1.0);
+        SystemColor::apply({.red = true, .warmth = 0.9});
         SystemColor::setNightShift(0.6f);
     }
     Display userOwn_;

@@ -1,0 +1,67 @@
+#include "overlay/GrainLayer.h"
+
+#include <QBrush>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QPainter>
+
+#include "platform/Bundle.h"
+#include "platform/Log.h"
+
+const QImage* GrainLayer::tile() {
+    // Function-local static: made once, thread-safe, absent for the life of the process when
+    // the texture cannot be had.
+    static const std::optional<QImage> made = [] {
+        std::optional<QImage> image;
+        if (auto file = platform::bundle::resource(resourceName)) image = decodeTile(*file);
+        if (!image) platform::ulog::plain(missingMessage);
+        return image;
+    }();
+    return made ? &*made : nullptr;
+}
+
+std::optional<QImage> GrainLayer::decodeTile(const std::filesystem::path& file) {
+    QImageReader reader(QString::fromStdString(file.string()));
+    reader.setAutoTransform(false);
+    QImage first = reader.read();
+    if (first.isNull()) return std::nullopt;
+    if (first.colorSpace().isValid() && first.colorSpace() != QColorSpace::SRgb)
+        first.convertToColorSpace(QColorSpace::SRgb);
+    QImage bitmap(first.size(), QImage::Format_RGBA8888_Premultiplied);
+    if (bitmap.isNull()) return std::nullopt;
+    bitmap.setColorSpace(QColorSpace::SRgb);
+    bitmap.fill(Qt::transparent);
+    first.setDevicePixelRatio(1);
+    QPainter painter(&bitmap);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, first);
+    painter.end();
+    return bitmap;
+}
+
+QImage GrainLayer::render(const QImage* tile, QSize points, double scale) {
+    if (!tile || tile->isNull() || points.isEmpty() || !(scale > 0)) return {};
+    const QSize pixels(qRound(points.width() * scale), qRound(points.height() * scale));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return {};
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // In tile pixels: one tile spans tilePoints x tilePoints layer points.
+    const double sx = tilePoints * scale / tile->width();
+    const double sy = tilePoints * scale / tile->height();
+    painter.scale(sx, sy);
+    painter.fillRect(QRectF(0, 0, pixels.width() / sx, pixels.height() / sy), QBrush(*tile));
+    painter.end();
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+void GrainLayer::display(QSize points, double scale) {
+    display(points, scale, GrainLayer::tile());
+}
+
+void GrainLayer::display(QSize points, double scale, const QImage* tile) {
+    contents_ = render(tile, points, scale);
+    ++displays_;
+}

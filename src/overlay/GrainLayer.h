@@ -1,0 +1,52 @@
+#pragma once
+// The paper-grain layer of one overlay window. Its texture, the bundle's "cotton@2x.png", is
+// decoded once per process; when it is missing or unreadable the process log says so once and
+// every grain layer stays empty (the matte still works). A layer draws its content once, when
+// its window is built for a screen; afterwards only its opacity changes.
+#include <filesystem>
+#include <optional>
+
+#include <QImage>
+#include <QSize>
+
+#include "overlay/Theme.h"
+
+class GrainLayer {
+public:
+    // The engine's grain opacity is min(strength x cotton x 2, 1).
+    static constexpr double strength = 0.4;
+    // The tile covers this many points each way, whatever its pixel size.
+    static constexpr double tilePoints = 500;
+    static constexpr const char* resourceName = "cotton@2x.png";
+    static constexpr const char* missingMessage =
+        "Mirl: the cotton texture is missing from the app";
+
+    // The process's tile; null when the texture is missing.
+    static const QImage* tile();
+    // The first image of the file, redrawn untiled into an sRGB bitmap of the same pixel size,
+    // 8 bits per component, premultiplied alpha stored last; nullopt when it cannot be read.
+    static std::optional<QImage> decodeTile(const std::filesystem::path& file);
+    // A layer's content: the tile repeated from the origin at tilePoints x tilePoints, for a
+    // layer of `points` at `scale` pixels per point. A null image when there is no tile.
+    static QImage render(const QImage* tile, QSize points, double scale);
+
+    Theme theme() const { return theme_; }
+    // Recorded only: the grain looks the same in both themes.
+    void setTheme(Theme theme) { theme_ = theme; }
+    float opacity() const { return opacity_; }
+    void setOpacity(float opacity) { opacity_ = opacity; }
+
+    // Draws the content for a layer of this size and scale, from the process's tile unless
+    // another is given.
+    void display(QSize points, double scale);
+    void display(QSize points, double scale, const QImage* tile);
+    const QImage& contents() const { return contents_; }
+    // How many times the content was drawn.
+    int displayCount() const { return displays_; }
+
+private:
+    Theme theme_ = Theme::day;
+    float opacity_ = 0;
+    QImage contents_;
+    int displays_ = 0;
+};
