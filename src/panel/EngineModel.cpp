@@ -1,60 +1,18 @@
 #include "panel/EngineModel.h"
 
+#include <QMetaMethod>
 #include <QMetaProperty>
-#include <cstring>
 
 #include "engine/Engine.h"
 
-namespace {
-
-const char* hourName(PanelModel::Period period) {
-    switch (period) {
-        case PanelModel::Period::evening:
-            return "eveningHour";
-        case PanelModel::Period::night:
-            return "nightHour";
-        case PanelModel::Period::day:
-            break;
-    }
-    return "dayHour";
-}
-
-const char* modeName(PanelModel::Period period) {
-    switch (period) {
-        case PanelModel::Period::evening:
-            return "eveningMode";
-        case PanelModel::Period::night:
-            return "nightMode";
-        case PanelModel::Period::day:
-            break;
-    }
-    return "dayMode";
-}
-
-// The engine's starting values, for fields it does not publish yet.
-QVariantMap startingValues() {
-    return {{"mode", "paper"},         {"grayscale", true},
-            {"grayLevel", 1.0},        {"colorLevel", 0.55},
-            {"warmth", 0.25},          {"ink", 0.25},
-            {"cotton", 0.5},           {"noDither", false},
-            {"autoSchedule", false},   {"dayHour", 7},
-            {"eveningHour", 18},       {"nightHour", 22},
-            {"dayMode", "paper"},      {"eveningMode", "amber"},
-            {"nightMode", "ember"},    {"ditherSupported", true},
-            {"filtersAvailable", true}};
-}
-
-}  // namespace
-
-EngineModel::EngineModel(Engine& engine, QObject* parent)
-    : PanelModel(parent), engine_(engine), local_(startingValues()), lastShown_(false) {
+EngineModel::EngineModel(Engine& engine, BundleReader readBundle, QObject* parent)
+    : PanelModel(parent), engine_(engine), readBundle_(std::move(readBundle)) {
     const QMetaObject* meta = engine_.metaObject();
     const QMetaMethod relay = metaObject()->method(metaObject()->indexOfSignal("changed()"));
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         if (property.hasNotifySignal()) connect(&engine_, property.notifySignal(), this, relay);
     }
-    connect(&engine_, &Engine::pausedAppChanged, this, &PanelModel::changed);
     connect(this, &PanelModel::changed, this, &EngineModel::notePaperShown);
     lastShown_ = paperShown();
 }
@@ -66,47 +24,6 @@ void EngineModel::notePaperShown() {
     emit paperShownChanged();
 }
 
-QVariant EngineModel::read(const char* name) const {
-    const int index = engine_.metaObject()->indexOfProperty(name);
-    if (index >= 0) return engine_.metaObject()->property(index).read(&engine_);
-    return local_.value(name);
-}
-
-void EngineModel::write(const char* name, const QVariant& value) {
-    const int index = engine_.metaObject()->indexOfProperty(name);
-    if (index >= 0 && engine_.metaObject()->property(index).isWritable()) {
-        engine_.metaObject()->property(index).write(&engine_, value);
-        return;
-    }
-    local_[name] = value;
-    emit changed();
-}
-
-Mode EngineModel::readMode(const char* name) const {
-    const QVariant v = read(name);
-    if (v.metaType().flags() & QMetaType::IsEnumeration) {
-        int raw = 0;
-        std::memcpy(&raw, v.constData(), std::min<std::size_t>(sizeof raw, v.metaType().sizeOf()));
-        if (raw >= 0 && raw < int(Modes::all.size())) return Modes::all[std::size_t(raw)];
-    }
-    return Modes::fromRaw(v.toString().toStdString()).value_or(Mode::paper);
-}
-
-void EngineModel::writeMode(const char* name, Mode mode) {
-    const int index = engine_.metaObject()->indexOfProperty(name);
-    if (index >= 0) {
-        const QMetaType type = engine_.metaObject()->property(index).metaType();
-        if (type.flags() & QMetaType::IsEnumeration) {
-            const int raw = int(mode);
-            QVariant v(type, nullptr);
-            std::memcpy(v.data(), &raw, std::min<std::size_t>(sizeof raw, type.sizeOf()));
-            write(name, v);
-            return;
-        }
-    }
-    write(name, QString(Modes::raw(mode)));
-}
-
 bool EngineModel::enabled() const {
     return engine_.enabled();
 }
@@ -114,102 +31,144 @@ void EngineModel::setEnabled(bool on) {
     engine_.setEnabled(on);
 }
 bool EngineModel::paperShown() const {
-    return engine_.enabled() && !engine_.pausedApp();
+    return engine_.paperShown();
 }
 std::optional<QString> EngineModel::pauseNote() const {
     if (const auto& name = engine_.pausedApp()) return QStringLiteral("Paused for ") + *name;
     return std::nullopt;
 }
 QStringList EngineModel::conflicts() const {
-    return read("conflicts").toStringList();
+    return engine_.conflicts();
 }
 bool EngineModel::filtersAvailable() const {
-    return read("filtersAvailable").toBool();
+    return engine_.filtersAvailable();
 }
 bool EngineModel::ditherSupported() const {
-    return read("ditherSupported").toBool();
+    return engine_.ditherSupported();
 }
 Mode EngineModel::mode() const {
-    return readMode("mode");
+    return engine_.mode();
 }
 void EngineModel::setMode(Mode mode) {
-    writeMode("mode", mode);
+    engine_.setMode(mode);
 }
 double EngineModel::ink() const {
-    return read("ink").toDouble();
+    return engine_.ink();
 }
 void EngineModel::setInk(double v) {
-    write("ink", v);
+    engine_.setInk(v);
 }
 double EngineModel::cotton() const {
-    return read("cotton").toDouble();
+    return engine_.cotton();
 }
 void EngineModel::setCotton(double v) {
-    write("cotton", v);
+    engine_.setCotton(v);
 }
 double EngineModel::warmth() const {
-    return read("warmth").toDouble();
+    return engine_.warmth();
 }
 void EngineModel::setWarmth(double v) {
-    write("warmth", v);
+    engine_.setWarmth(v);
 }
 bool EngineModel::grayscale() const {
-    return read("grayscale").toBool();
+    return engine_.grayscale();
 }
 void EngineModel::setGrayscale(bool v) {
-    write("grayscale", v);
+    engine_.setGrayscale(v);
 }
 double EngineModel::grayLevel() const {
-    return read("grayLevel").toDouble();
+    return engine_.grayLevel();
 }
 void EngineModel::setGrayLevel(double v) {
-    write("grayLevel", v);
+    engine_.setGrayLevel(v);
 }
 double EngineModel::colorLevel() const {
-    return read("colorLevel").toDouble();
+    return engine_.colorLevel();
 }
 void EngineModel::setColorLevel(double v) {
-    write("colorLevel", v);
+    engine_.setColorLevel(v);
 }
 bool EngineModel::noDither() const {
-    return read("noDither").toBool();
+    return engine_.noDither();
 }
 void EngineModel::setNoDither(bool v) {
-    write("noDither", v);
+    engine_.setNoDither(v);
 }
 bool EngineModel::autoSchedule() const {
-    return read("autoSchedule").toBool();
+    return engine_.autoSchedule();
 }
 void EngineModel::setAutoSchedule(bool v) {
-    write("autoSchedule", v);
+    engine_.setAutoSchedule(v);
 }
+
 int EngineModel::hour(Period period) const {
-    return read(hourName(period)).toInt();
+    switch (period) {
+        case Period::evening:
+            return engine_.eveningHour();
+        case Period::night:
+            return engine_.nightHour();
+        case Period::day:
+            break;
+    }
+    return engine_.dayHour();
 }
+
 void EngineModel::setHour(Period period, int h) {
-    write(hourName(period), h);
+    switch (period) {
+        case Period::evening:
+            return engine_.setEveningHour(h);
+        case Period::night:
+            return engine_.setNightHour(h);
+        case Period::day:
+            break;
+    }
+    engine_.setDayHour(h);
 }
+
 Mode EngineModel::periodMode(Period period) const {
-    return readMode(modeName(period));
+    switch (period) {
+        case Period::evening:
+            return engine_.eveningMode();
+        case Period::night:
+            return engine_.nightMode();
+        case Period::day:
+            break;
+    }
+    return engine_.dayMode();
 }
+
 void EngineModel::setPeriodMode(Period period, Mode mode) {
-    writeMode(modeName(period), mode);
+    switch (period) {
+        case Period::evening:
+            return engine_.setEveningMode(mode);
+        case Period::night:
+            return engine_.setNightMode(mode);
+        case Period::day:
+            break;
+    }
+    engine_.setDayMode(mode);
 }
+
 QMap<QString, QString> EngineModel::pauseApps() const {
-    const QVariant v = read("pauseApps");
-    if (v.canConvert<QMap<QString, QString>>()) return v.value<QMap<QString, QString>>();
-    QMap<QString, QString> apps;
-    const QVariantMap map = v.toMap();
-    for (auto it = map.begin(); it != map.end(); ++it) apps.insert(it.key(), it.value().toString());
-    return apps;
+    return engine_.pauseApps();
 }
+
 bool EngineModel::addPauseApps(const QStringList& bundlePaths) {
-    bool ok = true;
-    if (QMetaObject::invokeMethod(&engine_, "addPauseApps", Q_RETURN_ARG(bool, ok),
-                                  Q_ARG(QStringList, bundlePaths)))
-        return ok;
-    return true;
+    QMap<QString, QString> apps = engine_.pauseApps();
+    bool allUsable = true;
+    for (const QString& path : bundlePaths) {
+        const auto entry = readBundle_ ? readBundle_(path) : std::nullopt;
+        if (!entry) {
+            allUsable = false;
+            continue;
+        }
+        apps.insert(entry->first, entry->second);  // one entry per identifier, its name anew
+    }
+    if (apps != engine_.pauseApps()) engine_.setPauseApps(apps);
+    return allUsable;
 }
+
 void EngineModel::removePauseApp(const QString& bundleIdentifier) {
-    QMetaObject::invokeMethod(&engine_, "removePauseApp", Q_ARG(QString, bundleIdentifier));
+    QMap<QString, QString> apps = engine_.pauseApps();
+    if (apps.remove(bundleIdentifier) > 0) engine_.setPauseApps(apps);
 }

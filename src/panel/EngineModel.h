@@ -1,9 +1,10 @@
 #pragma once
-// The panel's model over the shared engine. Every published field is read and written through
-// the engine's properties (getter, setter, ...Changed signal), so each write runs the engine's
-// own reaction. A field the engine does not publish is kept here with the engine's documented
-// starting value, so the panel still works against an engine that is still growing.
-#include <QVariantMap>
+// The panel's model over the engine: every read and write goes to the engine's own getters and
+// setters, so each write runs the engine's reaction, and every ...Changed signal of the engine
+// redraws the panel. The pause list changes through the engine's pauseApps setting: added
+// bundles are read for their identifier and name (readBundle), and a bundle without an
+// identifier is skipped and answered with false.
+#include <functional>
 
 #include "panel/PanelModel.h"
 
@@ -13,7 +14,11 @@ class EngineModel : public PanelModel {
     Q_OBJECT
 
 public:
-    explicit EngineModel(Engine& engine, QObject* parent = nullptr);
+    // A bundle's identifier and display name; nullopt when it has no identifier.
+    using BundleReader =
+        std::function<std::optional<std::pair<QString, QString>>(const QString& bundlePath)>;
+
+    EngineModel(Engine& engine, BundleReader readBundle, QObject* parent = nullptr);
 
     bool enabled() const override;
     void setEnabled(bool) override;
@@ -49,13 +54,9 @@ public:
     void removePauseApp(const QString& bundleIdentifier) override;
 
 private:
-    QVariant read(const char* name) const;
-    void write(const char* name, const QVariant& value);
-    Mode readMode(const char* name) const;
-    void writeMode(const char* name, Mode mode);
     void notePaperShown();
 
     Engine& engine_;
-    QVariantMap local_;
+    BundleReader readBundle_;
     bool lastShown_;
 };

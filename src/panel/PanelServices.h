@@ -31,6 +31,9 @@ struct PanelServices {
     std::function<void()> terminateApp;
 };
 
+// An application bundle's identifier and display name; nullopt when it has no identifier.
+std::optional<std::pair<QString, QString>> readBundle(const QString& bundlePath);
+
 // The services over the platform layer; terminateApp quits the Qt application unless replaced.
 PanelServices systemServices();
 // The maker's page for the full application (a setting of the build).

@@ -46,6 +46,12 @@ std::optional<QStringList> chooseBundles() {
 
 }  // namespace
 
+std::optional<std::pair<QString, QString>> readBundle(const QString& bundlePath) {
+    const auto info = platform::workspace::bundleInfo(bundlePath.toStdString());
+    if (info.identifier.empty()) return std::nullopt;
+    return std::pair(QString::fromStdString(info.identifier), QString::fromStdString(info.name));
+}
+
 QString makerSiteUrl() {
     return QStringLiteral(MIRL_MAKER_SITE);
 }
