@@ -76,7 +76,7 @@ PanelServices systemServices() {
         return PanelServices::LoginStatus::notRegistered;
     };
     s.registerLogin = [] { return text(loginitem::registerApp()); };
-    s.unregisterLogin = [] { return text(loginitem::unregisterApp()); };
+    s.unregisterLogin = [] { return text(loginitem::unregister()); };
     s.openLoginItemsSettings = [] { loginitem::openSystemSettingsLoginItems(); };
     s.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
     s.applicationIcon = [](const QString& identifier) {

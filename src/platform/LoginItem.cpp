@@ -1,6 +1,8 @@
 #include "platform/LoginItem.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "host/State.h"
 #include "host/Values.h"
@@ -65,8 +67,11 @@ std::optional<std::string> registerApp() {
     return std::nullopt;
 }
 
-std::optional<std::string> unregisterApp() {
-    if (auto error = refusal(item(host::read()), "unregisterError")) return error;
+std::optional<std::string> unregister() {
+    const Json current = item(host::read());
+    if (auto error = refusal(current, "unregisterError")) return error;
+    const Json* fails = values::member(current, "unregisterFails");
+    if (fails && fails->is_boolean() && fails->get<bool>()) return std::string(std::strerror(EPERM));
     setStatus(Status::notRegistered);
     return std::nullopt;
 }

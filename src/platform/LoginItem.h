@@ -1,8 +1,9 @@
 #pragma once
 // The main application's login item (the service that opens it at login), over the simulated
-// Mac's "loginItem" state. register and unregister answer the system's error text when the
-// service refuses, and change nothing then; a status the state does not name reads as
-// notRegistered.
+// Mac's "loginItem" state: "status" (the names of raw(); absent or anything else reads as
+// notRegistered), "needsApproval", "registerError" / "unregisterError" (texts the service
+// refuses with) and "unregisterFails" (true: refused with EPERM's text). registerApp and
+// unregister answer the refusal's text and change nothing then.
 #include <optional>
 #include <string>
 
@@ -14,7 +15,7 @@ Status status();
 // nullopt on success, else the service's localized description of the failure. A machine that
 // wants the user's approval answers success and leaves the status at requiresApproval.
 std::optional<std::string> registerApp();
-std::optional<std::string> unregisterApp();
+std::optional<std::string> unregister();
 // Opens the Login Items pane of System Settings (the simulated Mac counts the openings).
 void openSystemSettingsLoginItems();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -20,7 +22,7 @@ TEST_F(LoginItemTest, RegisterUnregisterApprovalAndRefusal) {
     EXPECT_EQ(loginitem::status(), Status::notRegistered);
     EXPECT_FALSE(loginitem::registerApp());
     EXPECT_EQ(loginitem::status(), Status::enabled);
-    EXPECT_FALSE(loginitem::unregisterApp());
+    EXPECT_FALSE(loginitem::unregister());
     EXPECT_EQ(loginitem::status(), Status::notRegistered);
 
     host::set("loginItem.needsApproval", true);
@@ -31,8 +33,11 @@ TEST_F(LoginItemTest, RegisterUnregisterApprovalAndRefusal) {
 
     host::set("loginItem.status", "enabled");
     host::set("loginItem.unregisterError", "Operation not permitted");
-    EXPECT_EQ(loginitem::unregisterApp(), "Operation not permitted");
+    EXPECT_EQ(loginitem::unregister(), "Operation not permitted");
     EXPECT_EQ(loginitem::status(), Status::enabled);
+    host::set("loginItem.unregisterError", nullptr);
+    host::set("loginItem.unregisterFails", true);
+    EXPECT_EQ(loginitem::unregister(), std::string(std::strerror(EPERM)));
     host::set("loginItem.status", "bogus");
     EXPECT_EQ(loginitem::status(), Status::notRegistered);
 }
