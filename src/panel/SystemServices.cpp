@@ -6,7 +6,9 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "panel/Palette.h"
 #include "panel/PanelServices.h"
+#include "platform/Appearance.h"
 #include "platform/Defaults.h"
 #include "platform/LoginItem.h"
 #include "platform/Workspace.h"
@@ -57,6 +59,8 @@ QString makerSiteUrl() {
 }
 
 PanelServices systemServices() {
+    Palette::setSystemAppearance(
+        [] { return platform::appearance::isDark() ? Appearance::dark : Appearance::light; });
     PanelServices s;
     s.fontSmoothingDisabled = [] { return FontSmoothing::isDisabled(); };
     s.setFontSmoothingDisabled = [](bool disabled) {

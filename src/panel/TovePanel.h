@@ -100,6 +100,11 @@ private:
     std::optional<QString> loginNote_;
     double glow_ = 0;
     QVariantAnimation* glowMotion_;
+    // How far the controls show the switch as on (1) or off (0): tiles dim to 0.55 and the
+    // sliders to 0.4 with it, in the same ease-out as the glow.
+    double onLook_ = 0;
+    QVariantAnimation* onMotion_;
+    void applyOnLook();
 
     QVBoxLayout* column_ = nullptr;
     QWidget* header_ = nullptr;

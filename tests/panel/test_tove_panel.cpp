@@ -128,8 +128,12 @@ TEST_F(TovePanelTest, GlowAndItsFade) {
     clock.advance(100);
     EXPECT_GT(panel->glow(), 0.05);
     EXPECT_LT(panel->glow(), 0.95);
+    // The tiles dim with it.
+    EXPECT_GT(Kit::opacityOf(panel->tile(Mode::paper)), 0.56);
+    EXPECT_LT(Kit::opacityOf(panel->tile(Mode::paper)), 0.99);
     clock.advance(300);
     EXPECT_EQ(panel->glow(), 0);
+    EXPECT_DOUBLE_EQ(Kit::opacityOf(panel->tile(Mode::paper)), 0.55);
     EXPECT_TRUE(near(pixel(render(*panel), 33, panel->height() * 0.06), paper));
 }
 
