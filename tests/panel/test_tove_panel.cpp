@@ -5,6 +5,7 @@
 
 #include "PanelTestSupport.h"
 #include "panel/AnimationClock.h"
+#include "panel/CottonGrain.h"
 #include "panel/InkSlider.h"
 #include "panel/InkSwitch.h"
 #include "panel/Kit.h"
@@ -135,6 +136,20 @@ TEST_F(TovePanelTest, GlowAndItsFade) {
     EXPECT_EQ(panel->glow(), 0);
     EXPECT_DOUBLE_EQ(Kit::opacityOf(panel->tile(Mode::paper)), 0.55);
     EXPECT_TRUE(near(pixel(render(*panel), 33, panel->height() * 0.06), paper));
+}
+
+// The grain lies over the paper at half opacity, tiled at 500 points.
+TEST_F(TovePanelTest, GrainOverPaperAtHalfOpacity) {
+    QImage grain(1000, 1000, QImage::Format_ARGB32);
+    grain.fill(Qt::black);
+    grain.setDevicePixelRatio(2);
+    CottonGrain::setImageForTesting(grain);
+    model.enabled_ = false;
+    auto panel = make();
+    const QColor paper = Palette::color(Palette::Role::paper, Appearance::light);
+    const QColor expected =
+        QColor::fromRgbF(paper.redF() / 2, paper.greenF() / 2, paper.blueF() / 2);
+    EXPECT_TRUE(near(pixel(render(*panel), 325, panel->height() - 3), expected));
 }
 
 TEST_F(TovePanelTest, PausedAppTurnsGlowOffWithSwitchOn) {
