@@ -133,8 +133,12 @@ void TovePanel::build() {
     column_->addWidget(header_);
     column_->addWidget(controls_);
     column_->addWidget(new Rule(this));
+    // The footer row and the version line, which stands 4 points closer than the sections.
+    footerBlock_ = new QWidget(this);
+    footerColumn_ = columnOf(footerBlock_, kSpacing - 4);
     footer_ = buildFooter();
-    column_->addWidget(footer_);
+    footerColumn_->addWidget(footer_);
+    column_->addWidget(footerBlock_);
     refreshUpdates();
 }
 
@@ -271,7 +275,7 @@ QWidget* TovePanel::buildControls() {
 }
 
 QWidget* TovePanel::buildFooter() {
-    auto* footer = new QWidget(this);
+    auto* footer = new QWidget(footerBlock_);
     footer->setFixedWidth(kWidth - 2 * kPadding);
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
@@ -392,10 +396,9 @@ void TovePanel::refreshUpdates() {
         }
     }
     if (!versionLine_) {
-        versionLine_ = updates_.makeVersionLine(this);
+        versionLine_ = updates_.makeVersionLine(footerBlock_);
         if (versionLine_) {
-            column_->addSpacing(-4);
-            column_->addWidget(versionLine_);
+            footerColumn_->addWidget(versionLine_);
         }
     }
 }

@@ -76,6 +76,8 @@ public:
     QWidget* header() const { return header_; }
     QWidget* controls() const { return controls_; }
     QWidget* footer() const { return footer_; }
+    QWidget* updateBox() const { return updateBox_; }
+    QWidget* versionLine() const { return versionLine_; }
 
     QSize sizeHint() const override;
 
@@ -110,6 +112,8 @@ private:
     QWidget* header_ = nullptr;
     QWidget* controls_ = nullptr;
     QWidget* footer_ = nullptr;
+    QWidget* footerBlock_ = nullptr;
+    QVBoxLayout* footerColumn_ = nullptr;
     InkSwitch* main_ = nullptr;
     TextLine* hint_ = nullptr;
     TextLine* notice_ = nullptr;

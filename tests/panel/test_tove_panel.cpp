@@ -107,6 +107,43 @@ TEST_F(TovePanelTest, SectionGeometry) {
     EXPECT_EQ(panel->toggle("Disable temporal dithering"), nullptr);
 }
 
+class OfferingUpdates : public UpdatesModel {
+public:
+    bool offer = true;
+    bool hasOffer() const override { return offer; }
+    QWidget* makeUpdateBox(QWidget* parent) override {
+        auto* box = new QWidget(parent);
+        box->setFixedSize(290, 40);
+        return box;
+    }
+    QWidget* makeVersionLine(QWidget* parent) override {
+        auto* line = new QWidget(parent);
+        line->setFixedSize(290, 12);
+        return line;
+    }
+};
+
+// With an update the box and its own rule stand between the block's closing rule and the rule
+// above the footer; the version line stands 4 points closer than a section.
+TEST_F(TovePanelTest, UpdateBoxAndVersionLinePlaces) {
+    OfferingUpdates offering;
+    TovePanel panel(model, offering, system.services());
+    panel.show();
+    panel.adjustSize();
+    const QRect controls = frameIn(panel.controls(), &panel);
+    const QRect box = frameIn(panel.updateBox(), &panel);
+    const QRect footer = frameIn(panel.footer(), &panel);
+    const QRect version = frameIn(panel.versionLine(), &panel);
+    EXPECT_EQ(box.top(), controls.bottom() + 1 + 18);
+    // box, 18, its rule, 18, the rule above the footer, 18, the footer
+    EXPECT_EQ(footer.top(), box.bottom() + 1 + 18 + 1 + 18 + 1 + 18);
+    EXPECT_EQ(version.top(), footer.bottom() + 1 + 14);
+    EXPECT_EQ(panel.height(), version.bottom() + 1 + 20);
+    offering.offer = false;
+    emit offering.changed();
+    EXPECT_EQ(panel.updateBox(), nullptr);
+}
+
 // The glow: sun orange at 16 % near 10 % / 6 % of the panel, nothing far from it; rendered at
 // 1x and 2x; fading out over 0.35 s when the paper look goes.
 TEST_F(TovePanelTest, GlowAndItsFade) {
