@@ -9,7 +9,9 @@
 #include "app/StatusIcon.h"
 #include "app/StatusItem.h"
 #include "engine/Engine.h"
+#include "platform/DisplayReconfiguration.h"
 #include "platform/qt/QtSignalSource.h"
+#include "platform/qt/StateWatcher.h"
 #include "system/Domain.h"
 #include "system/FontSmoothing.h"
 
@@ -43,6 +45,14 @@ void ToveDelegate::launch() {
     if (QWidget* strip = item_->strip()) menu_->addTo(*strip);
 
     updates_.start();
+
+    // The screen parameters changed on the simulated Mac (a display came or went): the overlay
+    // rebuilds when its layout moved, as it does on Qt's own screen signals.
+    connect(&platform::qt::StateWatcher::shared(), &platform::qt::StateWatcher::displayReconfigured,
+            this, [](std::uint32_t, std::uint32_t flags) {
+                if (!(flags & platform::cg::kDisplayBeginConfigurationFlag))
+                    Engine::shared().overlay().screensChanged();
+            });
 
     watch_.push_back(
         connect(&engine, &Engine::enabledChanged, this, &ToveDelegate::updateStatusIcon));

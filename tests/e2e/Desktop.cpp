@@ -53,8 +53,7 @@ pid_t startReadingLine(const char* program, const std::vector<std::string>& args
 
 struct XcbConnection {
     xcb_connection_t* c;
-    explicit XcbConnection(const std::string& display)
-        : c(xcb_connect(display.c_str(), nullptr)) {}
+    explicit XcbConnection(const std::string& display) : c(xcb_connect(display.c_str(), nullptr)) {}
     ~XcbConnection() { xcb_disconnect(c); }
     bool ok() const { return c && !xcb_connection_has_error(c); }
     xcb_screen_t* screen() const { return xcb_setup_roots_iterator(xcb_get_setup(c)).data; }
@@ -109,28 +108,37 @@ bool Desktop::startXvfb() {
 
 bool Desktop::startCompositor() {
     ::setenv("DISPLAY", display_.c_str(), 1);
-    const pid_t pid = startProgram(MIRL_XCOMPMGR, {}, {.out = "/dev/null", .err = "=out"});
-    if (pid <= 0) {
-        error_ = "xcompmgr did not start";
-        return false;
-    }
-    started_.push_back(pid);
+    const std::string log = "/tmp/mirl-e2e-xcompmgr-" + std::to_string(::getpid()) + ".log";
     // Qt decides on translucent windows when it makes them: wait until compositing is on.
+    // A compositor that gives up at once (it can lose a race with the new server) is started
+    // again.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
+    pid_t pid = -1;
     while (!compositorRuns(display_)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            error_ = "xcompmgr did not take over the display";
-            return false;
+        if (pid > 0 && waitExit(pid, 0ms)) {
+            started_.pop_back();
+            pid = -1;
         }
+        if (pid <= 0) {
+            pid = startProgram(MIRL_XCOMPMGR, {}, {.out = log, .err = "=out"});
+            if (pid <= 0) break;
+            started_.push_back(pid);
+        }
+        if (std::chrono::steady_clock::now() > deadline) break;
         std::this_thread::sleep_for(20ms);
     }
-    return true;
+    if (compositorRuns(display_)) {
+        ::unlink(log.c_str());
+        return true;
+    }
+    error_ = "xcompmgr did not take over the display (see " + log + ")";
+    return false;
 }
 
 bool Desktop::startBus() {
     std::string address;
-    const pid_t pid = startReadingLine(
-        MIRL_DBUS_DAEMON, {"--session", "--nofork", "--print-address=1"}, address);
+    const pid_t pid =
+        startReadingLine(MIRL_DBUS_DAEMON, {"--session", "--nofork", "--print-address=1"}, address);
     if (pid > 0) started_.push_back(pid);
     if (pid <= 0 || address.empty()) {
         error_ = "dbus-daemon did not start";
@@ -147,8 +155,7 @@ QImage Desktop::screenshot() const {
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
         xcb_get_image_reply(x.c,
                             xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                                          screen->width_in_pixels, screen->height_in_pixels,
-                                          ~0u),
+                                          screen->width_in_pixels, screen->height_in_pixels, ~0u),
                             nullptr),
         &std::free);
     if (!image || image->depth != 24) return {};

@@ -266,8 +266,9 @@ TEST_F(AppTest, AnUnreadablePreferencesFileIsKeptAsideAndDefaultsApply) {
     EXPECT_EQ(domain().object("enabled"), plist::Value(true));
     bool keptAside = false;
     for (const auto& entry : fs::directory_iterator(root() / "Preferences"))
-        keptAside |= entry.path().filename().string().rfind("app.mirl.Screen.plist.corrupt-", 0) == 0 &&
-                     slurp(entry.path()) == "this is no property list";
+        keptAside |=
+            entry.path().filename().string().rfind("app.mirl.Screen.plist.corrupt-", 0) == 0 &&
+            slurp(entry.path()) == "this is no property list";
     EXPECT_TRUE(keptAside);
 }
 
