@@ -94,11 +94,11 @@ The state file, key by key (a fresh machine has the values in brackets):
   locked                the screen is locked [false]
   power.source          the power source [AC Power], or "Battery Power"
   loginItem             the main application's login item (SMAppService.mainApp)
-    status              notRegistered, enabled, requiresApproval or notFound [notRegistered]
+    status              disabled, enabled, requiresApproval or notFound; anything else reads
+                        as disabled [disabled]
     needsApproval       true: registering leaves the status at requiresApproval [false]
-    registerError       optional text: registering fails with it and changes nothing
-    unregisterError     optional text: unregistering fails with it and changes nothing
-    unregisterFails     true: unregistering fails (EPERM) and changes nothing [absent]
+    registerFails       true: registering is refused (EPERM) and changes nothing [absent]
+    unregisterFails     true: unregistering is refused (EPERM) and changes nothing [absent]
     settingsOpened      how often the Login Items pane of System Settings was opened [0]
 
 Applications installed on the machine are bundles in <root>/Applications (NAME.app with

@@ -22,9 +22,9 @@ namespace {
 
 namespace loginitem = platform::loginitem;
 
-std::optional<QString> text(const std::optional<std::string>& error) {
-    if (!error) return std::nullopt;
-    return QString::fromStdString(*error);
+std::optional<QString> text(int error) {
+    if (error == 0) return std::nullopt;
+    return QString::fromStdString(loginitem::errorText(error));
 }
 
 // A chooser of application bundles: bundles are folders, so the dialog picks folders, several
@@ -74,7 +74,7 @@ PanelServices systemServices() {
                 return PanelServices::LoginStatus::requiresApproval;
             case loginitem::Status::notFound:
                 return PanelServices::LoginStatus::notFound;
-            case loginitem::Status::notRegistered:
+            case loginitem::Status::disabled:
                 break;
         }
         return PanelServices::LoginStatus::notRegistered;

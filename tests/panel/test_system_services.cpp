@@ -36,7 +36,7 @@ TEST_F(SystemServicesTest, LoginItemThroughThePlatform) {
     EXPECT_TRUE(login->isChecked());
     EXPECT_EQ(*host::get("loginItem.status"), "enabled");
     login->click();
-    EXPECT_EQ(*host::get("loginItem.status"), "notRegistered");
+    EXPECT_EQ(*host::get("loginItem.status"), "disabled");
 
     host::set("loginItem.needsApproval", true);
     login->click();
@@ -47,11 +47,10 @@ TEST_F(SystemServicesTest, LoginItemThroughThePlatform) {
     host::set("loginItem.status", "enabled");  // approved in System Settings
     panel.refreshSystemState();
     EXPECT_TRUE(login->isChecked());
-    host::set("loginItem.unregisterError", "The operation couldn’t be completed.");
+    host::set("loginItem.unregisterFails", true);
     login->click();
     EXPECT_TRUE(login->isChecked());
-    EXPECT_EQ(panel.loginNote(),
-              "macOS wouldn't change this: The operation couldn’t be completed.");
+    EXPECT_EQ(panel.loginNote(), "macOS wouldn't change this: Operation not permitted");
 }
 
 TEST_F(SystemServicesTest, PaletteFollowsTheSystemAppearance) {
