@@ -6,11 +6,13 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "panel/Kit.h"
 #include "panel/Palette.h"
 #include "panel/PanelServices.h"
 #include "platform/Appearance.h"
 #include "platform/Defaults.h"
 #include "platform/LoginItem.h"
+#include "platform/ReduceMotion.h"
 #include "platform/Workspace.h"
 #include "system/FontSmoothing.h"
 
@@ -61,6 +63,7 @@ QString makerSiteUrl() {
 PanelServices systemServices() {
     Palette::setSystemAppearance(
         [] { return platform::appearance::isDark() ? Appearance::dark : Appearance::light; });
+    Kit::setReduceMotionSource(platform::reducemotion::isOn);
     PanelServices s;
     s.fontSmoothingDisabled = [] { return FontSmoothing::isDisabled(); };
     s.setFontSmoothingDisabled = [](bool disabled) {

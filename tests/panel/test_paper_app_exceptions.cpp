@@ -50,6 +50,22 @@ TEST_F(PaperAppExceptionsTest, CompactScrollsOnlyPastFiveRows) {
     EXPECT_EQ(full.scrollArea(), nullptr);
 }
 
+// Only the full form shows the pause note.
+TEST_F(PaperAppExceptionsTest, PauseNoteInTheFullFormOnly) {
+    model.setPaused(true);
+    auto texts = [](PaperAppExceptions& list) {
+        QStringList shown;
+        for (TextLine* line : list.findChildren<TextLine*>())
+            if (!line->isHidden()) shown << line->text();
+        return shown;
+    };
+    PaperAppExceptions full(model, services, false), compact(model, services, true);
+    EXPECT_TRUE(texts(full).contains("Paused for Photos"));
+    EXPECT_FALSE(texts(compact).contains("Paused for Photos"));
+    model.setPaused(false);
+    EXPECT_FALSE(texts(full).contains("Paused for Photos"));
+}
+
 TEST_F(PaperAppExceptionsTest, NamesWithMarkupShowLiterally) {
     model.apps_.insert("x.evil", "<img src=x>");
     PaperAppExceptions list(model, services, true);

@@ -3,6 +3,7 @@
 #include "PanelTestSupport.h"
 #include "host/State.h"
 #include "panel/InkSwitch.h"
+#include "panel/Kit.h"
 #include "panel/Palette.h"
 #include "panel/TovePanel.h"
 #include "support/HostFixture.h"
@@ -53,12 +54,17 @@ TEST_F(SystemServicesTest, LoginItemThroughThePlatform) {
     EXPECT_EQ(panel.loginNote(), "macOS wouldn't change this: Operation not permitted");
 }
 
-TEST_F(SystemServicesTest, PaletteFollowsTheSystemAppearance) {
+TEST_F(SystemServicesTest, FollowsTheSystemAppearanceAndReduceMotion) {
     (void)systemServices();
     QWidget view;
     EXPECT_EQ(Palette::appearanceOf(&view), Appearance::light);
     host::set("appearance", "dark");
     EXPECT_EQ(Palette::appearanceOf(&view), Appearance::dark);
+    InkSwitch still("Font smoothing");
+    host::set("reduceMotion", true);
+    still.click();
+    EXPECT_EQ(still.knobPosition(), 1);  // at once, no spring
+    Kit::setReduceMotion(false);
 }
 
 }  // namespace
