@@ -32,7 +32,7 @@ void setReduceMotionSource(std::function<bool()> source);
 
 // Ease-out over the whole duration (the platform's standard ease-out curve).
 QEasingCurve easeOut();
-// A critically near spring (response 0.25 s, damping fraction 0.85), mapped onto
+// An underdamped spring (response 0.25 s, damping fraction 0.85), mapped onto
 // kSpringDuration: progress 0..1 of the animation gives the spring's position.
 inline constexpr int kSpringDurationMs = 400;
 QEasingCurve spring();
