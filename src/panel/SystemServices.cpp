@@ -6,9 +6,12 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "engine/Engine.h"
+#include "panel/EngineModel.h"
 #include "panel/Kit.h"
 #include "panel/Palette.h"
 #include "panel/PanelServices.h"
+#include "panel/TovePanel.h"
 #include "platform/Appearance.h"
 #include "platform/Defaults.h"
 #include "platform/LoginItem.h"
@@ -96,4 +99,16 @@ PanelServices systemServices() {
     s.chooseApplications = chooseBundles;
     s.terminateApp = [] { QCoreApplication::quit(); };
     return s;
+}
+
+TovePanel* makeTovePanel(Engine& engine, std::function<void()> terminateApp, QWidget* parent) {
+    auto* model = new EngineModel(engine, readBundle);
+    auto* updates = new UpdatesModel;
+    PanelServices services = systemServices();
+    if (terminateApp) services.terminateApp = std::move(terminateApp);
+    auto* panel = new TovePanel(*model, *updates, std::move(services), parent);
+    // Deleted with the panel, after its widgets.
+    model->setParent(panel);
+    updates->setParent(panel);
+    return panel;
 }

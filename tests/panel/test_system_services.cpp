@@ -1,12 +1,17 @@
 #include <QTest>
 
 #include "PanelTestSupport.h"
+#include "engine/Engine.h"
 #include "host/State.h"
 #include "panel/InkSwitch.h"
 #include "panel/Kit.h"
+#include "panel/ModeTile.h"
 #include "panel/Palette.h"
+#include "panel/PanelPopover.h"
 #include "panel/TovePanel.h"
+#include "platform/Bundle.h"
 #include "support/HostFixture.h"
+#include "system/Domain.h"
 
 using namespace paneltest;
 
@@ -65,6 +70,23 @@ TEST_F(SystemServicesTest, FollowsTheSystemAppearanceAndReduceMotion) {
     still.click();
     EXPECT_EQ(still.knobPosition(), 1);  // at once, no spring
     Kit::setReduceMotion(false);
+}
+
+// The application's panel over a real engine, in a popover: opening reads the login item,
+// Ctrl+Q runs the quit path it was given.
+TEST_F(SystemServicesTest, MadeForTheEngine) {
+    platform::bundle::setMainIdentifierForTesting(Domain::name);
+    Engine engine(Domain::open());
+    int quits = 0;
+    PanelPopover popover(makeTovePanel(engine, [&] { ++quits; }));
+    host::set("loginItem.status", "enabled");
+    popover.showUnder(QRect(400, 0, 24, 24));
+    EXPECT_TRUE(popover.panel()->atLogin());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&popover));
+    QTest::keyClick(&popover, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+    popover.panel()->tile(Mode::amber)->click();
+    EXPECT_EQ(engine.mode(), Mode::amber);
 }
 
 }  // namespace

@@ -383,13 +383,20 @@ TEST_F(TovePanelTest, QuitButtonAndCtrlQRunTheQuitPath) {
 TEST_F(TovePanelTest, PopoverReadsSystemOnShowAndClearsAnswerOnHide) {
     PanelPopover popover(make().release());
     system.login = PanelServices::LoginStatus::enabled;
+    const int cleared = updates.cleared;  // the fixture showed the panel on its own first
     popover.showUnder(QRect(500, 0, 24, 24));
     EXPECT_TRUE(popover.panel()->atLogin());
-    EXPECT_EQ(updates.cleared, 0);
+    EXPECT_EQ(updates.cleared, cleared);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&popover));
     QTest::keyClick(&popover, Qt::Key_Escape);
     EXPECT_FALSE(popover.isVisible());
-    EXPECT_EQ(updates.cleared, 1);
+    EXPECT_EQ(updates.cleared, cleared + 1);
+    // Closed and opened again: read afresh, cleared once more on closing.
+    system.login = PanelServices::LoginStatus::notRegistered;
+    popover.showUnder(QRect(500, 0, 24, 24));
+    EXPECT_FALSE(popover.panel()->atLogin());
+    popover.hide();
+    EXPECT_EQ(updates.cleared, cleared + 2);
     EXPECT_EQ(
         PanelPopover::placement(QRect(500, 0, 24, 24), QSize(330, 600), QRect(0, 0, 1920, 1080)),
         QPoint(347, 24));
