@@ -38,6 +38,7 @@ TEST_F(PaperAppExceptionsTest, CompactScrollsOnlyPastFiveRows) {
     for (int i = 0; i < 5; ++i)
         model.apps_.insert(QString("id.%1").arg(i), QString("App %1").arg(i));
     PaperAppExceptions list(model, services, true);
+    list.show();
     EXPECT_EQ(list.rows().size(), 5);
     EXPECT_EQ(list.scrollArea(), nullptr);
     model.apps_.insert("id.5", "App 5");
@@ -45,6 +46,7 @@ TEST_F(PaperAppExceptionsTest, CompactScrollsOnlyPastFiveRows) {
     ASSERT_NE(list.scrollArea(), nullptr);
     EXPECT_EQ(list.scrollArea()->height(), 140);
     EXPECT_EQ(list.rows().size(), 6);
+    EXPECT_TRUE(list.rows()[5]->isVisibleTo(&list));
     EXPECT_EQ(list.rows()[0]->height(), 28);
     PaperAppExceptions full(model, services, false);
     EXPECT_EQ(full.scrollArea(), nullptr);
