@@ -19,9 +19,6 @@
 #include "platform/Workspace.h"
 #include "system/FontSmoothing.h"
 
-#ifndef MIRL_MAKER_SITE
-#define MIRL_MAKER_SITE "https://mirl.app/"
-#endif
 
 namespace {
 
