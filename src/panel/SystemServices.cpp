@@ -19,7 +19,6 @@
 #include "platform/Workspace.h"
 #include "system/FontSmoothing.h"
 
-
 namespace {
 
 namespace loginitem = platform::loginitem;
