@@ -14,6 +14,7 @@
 #include "host/Frameworks.h"
 #include "host/Limits.h"
 #include "host/Root.h"
+#include "host/StandInTools.h"
 #include "host/State.h"
 
 namespace {
@@ -34,6 +35,11 @@ Commands:
   set PATH VALUE    sets the value at PATH (missing object members are created on the way);
                     VALUE is JSON, so text goes in quotes: set power.source '"Battery Power"'
   reset             back to a fresh machine
+  tool NAME ARGS... runs the system tool NAME (hdiutil, codesign, ditto, xattr, open) as the
+                    simulated Mac has it; its exit status is the tool's. Images and signatures
+                    for tests and releases are made with it:
+                      tool hdiutil create -srcfolder DIR IMAGE
+                      tool codesign --sign IDENTITY|- --force BUNDLE
   help              this text
 
 A PATH joins object keys with '.' and picks array elements with [N], for example
@@ -99,6 +105,11 @@ The state file, key by key (a fresh machine has the values in brackets):
                         pid it is a simulated application, running (with pid 0) until removed
   locked                the screen is locked [false]
   power.source          the power source [AC Power], or "Battery Power"
+  readOnlyVolumes[]     folders that lie on a read-only volume [absent: none]
+  mounts[]              mount points of the attached disk images [absent: none]
+  openedURLs[]          what open was given that is not a bundle, oldest first [absent]
+  tools.hang[]          tools that never finish, for tests [absent]
+  tools.fail.NAME       text the tool NAME prints before it fails with status 1 [absent]
 
 The stand-in frameworks, at these paths:
 )";
@@ -182,6 +193,11 @@ int run(std::vector<std::string> args) {
         }
         host::set(args[1], value);
         return 0;
+    }
+    if (command == "tool") {
+        if (args.size() < 2) usageError("usage: mirl-host tool NAME ARGS...");
+        return host::tools::run(args[1], std::vector<std::string>(args.begin() + 2, args.end()),
+                                std::cout, std::cerr);
     }
     if (command == "reset") {
         expectArgs(args, 0, "reset");

@@ -11,6 +11,9 @@ struct SpawnOptions {
     // Start the child as the leader of a new process group, so a signal sent to our group
     // (Ctrl-C in a terminal, a closing terminal) does not reach it.
     bool ownProcessGroup = false;
+    // Descriptors the child gets as its standard output and standard error (-1: inherited).
+    int stdoutFd = -1;
+    int stderrFd = -1;
 };
 
 struct SpawnResult {

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "UpdateFixtures.h"
+#include "support/HostFixture.h"
+#include "update/UpdateInstaller.h"
+
+namespace {
+
+using namespace updatetest;
+using update::Release;
+namespace UpdateInstaller = update::UpdateInstaller;
+using Kind = UpdateInstaller::Failure::Kind;
+
+const std::string kPinned = MIRL_UPDATE_SIGNER;
+
+class UpdateInstallerTest : public mirltest::HostFixture {
+public:  // the failure table's rows set the scene through these
+    void SetUp() override {
+        HostFixture::SetUp();
+        options.temporaryFolder = root() / "tmp";
+        options.toolTimeLimit = std::chrono::seconds(20);
+        fs::create_directories(options.temporaryFolder);
+        dmg = root() / "download.dmg";
+        // The running copy lives in a folder whose name needs quoting everywhere.
+        running = root() / "Apps; $(touch pwned) 'Mirl' \"x\"" / "Mirl Tove.app";
+        BundleSpec old;
+        old.build = "6";
+        old.payload = "old build";
+        makeBundle(running, old);
+        sign(running, kPinned);
+        before = treeDigest(running);
+    }
+
+    // An image holding `spec`'s bundle under `name`, signed as `identity`; the release for it.
+    Release image(const BundleSpec& spec, const std::string& identity = kPinned,
+                  const std::string& name = "Mirl Tove.app",
+                  const std::function<void(const fs::path&)>& alter = {}) {
+        const fs::path source = root() / "image-source";
+        fs::remove_all(source);
+        makeBundle(source / name, spec);
+        if (!identity.empty()) sign(source / name, identity);
+        if (alter) alter(source / name);
+        makeImage(source, dmg);
+        return Release{"1.7", 7, "file://" + dmg.string(), fileSha256(dmg), std::nullopt};
+    }
+
+    // The failure install() throws, with everything of the run cleaned up and the running copy
+    // as it was.
+    UpdateInstaller::Failure failure(const Release& release) {
+        try {
+            UpdateInstaller::install(dmg, release, "app.mirl.Screen", running, options);
+        } catch (const UpdateInstaller::Failure& f) {
+            expectCleanAndUntouched();
+            return f;
+        }
+        ADD_FAILURE() << "install succeeded";
+        return UpdateInstaller::Failure::download("none");
+    }
+
+    void hang(const std::string& name) { hostSet("tools.hang", nlohmann::json::array({name})); }
+
+    void expectCleanAndUntouched() {
+        EXPECT_EQ(treeDigest(running), before);
+        EXPECT_TRUE(fs::is_empty(options.temporaryFolder)) << "work folder left";
+        for (const auto& entry : fs::directory_iterator(running.parent_path()))
+            EXPECT_EQ(entry.path().filename(), "Mirl Tove.app") << "staging left";
+        auto state = nlohmann::json::parse(readText(root() / "state.json"), nullptr, false);
+        EXPECT_TRUE(!state.contains("mounts") || state["mounts"].empty()) << "still mounted";
+    }
+
+    fs::path rootDir() const { return root(); }
+
+    UpdateInstaller::Options options;
+    fs::path running;
+    fs::path dmg;
+    std::string before;
+};
+
+TEST_F(UpdateInstallerTest, InstallsASignedNewerBuildInPlace) {
+    Release release = image(BundleSpec{});
+    // The feed may give the digest in capitals; a leftover staging copy of this build goes.
+    std::transform(release.sha256.begin(), release.sha256.end(), release.sha256.begin(), ::toupper);
+    writeText(running.parent_path() / ".Mirl-update-7.app" / "junk", "old run");
+    UpdateInstaller::install(dmg, release, "app.mirl.Screen", running, options);
+
+    EXPECT_EQ(UpdateInstaller::bundleBuild(running), 7);
+    EXPECT_EQ(readText(running / "Contents/Resources/payload.txt"), "new build");
+    EXPECT_EQ(tool({"codesign", "--verify", "--deep", "--strict", running.string()}), 0);
+    before = treeDigest(running);
+    expectCleanAndUntouched();
+}
+
+TEST_F(UpdateInstallerTest, ClearsTheQuarantineMarkOfTheCopy) {
+    const fs::path source = root() / "image-source" / "Mirl Tove.app";
+    makeBundle(source, BundleSpec{});
+    sign(source, kPinned);
+    if (::lsetxattr((source / "Contents/Info.plist").c_str(), "user.com.apple.quarantine", "q", 1,
+                    0) != 0)
+        GTEST_SKIP() << "no user extended attributes here";
+    makeImage(source.parent_path(), dmg);
+    // The image format keeps no attributes, so mark the copy the way a download would.
+    Release release{"1.7", 7, "file://" + dmg.string(), fileSha256(dmg), std::nullopt};
+    UpdateInstaller::install(dmg, release, "app.mirl.Screen", running, options);
+    char value[8];
+    EXPECT_LT(::lgetxattr((running / "Contents/Info.plist").c_str(), "user.com.apple.quarantine",
+                          value, sizeof value),
+              0);
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<Release(UpdateInstallerTest&)> make;
+    Kind kind;
+    std::string message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UpdateInstallerFailureTest : public UpdateInstallerTest,
+                                   public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(UpdateInstallerFailureTest, FailsAtItsStepAndLeavesNothing) {
+    const FailureCase& c = GetParam();
+    Release release = c.make(*this);
+    auto f = failure(release);
+    EXPECT_EQ(f.kind(), c.kind);
+    if (!c.message.empty()) {
+        EXPECT_EQ(f.what(), c.message);
+    }
+}
+
+const std::string kSignatureMessage = "The new copy of Mirl Tove failed its signature check.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, UpdateInstallerFailureTest,
+    ::testing::Values(
+        FailureCase{"Checksum",
+                    [](UpdateInstallerTest& t) {
+                        Release r = t.image(BundleSpec{});
+                        r.sha256 = std::string(64, '0');
+                        return r;
+                    },
+                    Kind::checksum, "The download was damaged. Try again."},
+        FailureCase{"FolderNotWritable",
+                    [](UpdateInstallerTest& t) {
+                        Release r = t.image(BundleSpec{});
+                        hostSet("readOnlyVolumes",
+                                nlohmann::json::array({t.running.parent_path().string()}));
+                        return r;
+                    },
+                    Kind::notWritable, ""},
+        FailureCase{"ImageDoesNotAttach",
+                    [](UpdateInstallerTest& t) {
+                        Release r = t.image(BundleSpec{});
+                        std::string bytes = readText(t.dmg);
+                        writeText(t.dmg, bytes.substr(0, bytes.size() / 2));  // cut short
+                        r.sha256 = fileSha256(t.dmg);
+                        return r;
+                    },
+                    Kind::mount, "The update couldn't be opened."},
+        FailureCase{"AttachHangs",
+                    [](UpdateInstallerTest& t) {
+                        t.options.toolTimeLimit = std::chrono::milliseconds(500);
+                        Release r = t.image(BundleSpec{});
+                        t.hang("hdiutil");
+                        return r;
+                    },
+                    Kind::mount, ""},
+        FailureCase{"OtherBundleName",
+                    [](UpdateInstallerTest& t) {
+                        return t.image(BundleSpec{}, kPinned, "Mirl Tove 2.app");
+                    },
+                    Kind::notMirl, "The download didn't contain Mirl Tove."},
+        FailureCase{"OtherIdentifier",
+                    [](UpdateInstallerTest& t) {
+                        BundleSpec other;
+                        other.identifier = "app.mirl.Other";
+                        return t.image(other);
+                    },
+                    Kind::notMirl, ""},
+        FailureCase{"SymlinkedBundle",
+                    [](UpdateInstallerTest& t) {
+                        const fs::path source = t.rootDir() / "image-source";
+                        fs::remove_all(source);
+                        makeBundle(source / "Real.app", BundleSpec{});
+                        sign(source / "Real.app", kPinned);
+                        fs::create_symlink("Real.app", source / "Mirl Tove.app");
+                        makeImage(source, t.dmg);
+                        return Release{"1.7", 7, "file:///x", fileSha256(t.dmg), std::nullopt};
+                    },
+                    Kind::notMirl, ""},
+        FailureCase{"WrongBuild",
+                    [](UpdateInstallerTest& t) {
+                        BundleSpec other;
+                        other.build = "8";
+                        return t.image(other);
+                    },
+                    Kind::wrongBuild, "The download held a different build (8)."},
+        FailureCase{"AdHocSignature",
+                    [](UpdateInstallerTest& t) { return t.image(BundleSpec{}, "-"); },
+                    Kind::signature, kSignatureMessage},
+        FailureCase{"Unsigned", [](UpdateInstallerTest& t) { return t.image(BundleSpec{}, ""); },
+                    Kind::signature, kSignatureMessage},
+        FailureCase{"OtherSigner",
+                    [](UpdateInstallerTest& t) {
+                        return t.image(BundleSpec{}, "Developer ID Application: Someone Else");
+                    },
+                    Kind::signature, kSignatureMessage},
+        FailureCase{
+            "TamperedFile",
+            [](UpdateInstallerTest& t) {
+                return t.image(BundleSpec{}, kPinned, "Mirl Tove.app", [](const fs::path& bundle) {
+                    writeText(bundle / "Contents/Resources/payload.txt", "changed after signing");
+                });
+            },
+            Kind::signature, kSignatureMessage},
+        FailureCase{"LinkOutOfTheBundle",
+                    [](UpdateInstallerTest& t) {
+                        return t.image(
+                            BundleSpec{}, kPinned, "Mirl Tove.app", [](const fs::path& bundle) {
+                                fs::create_symlink("/etc/passwd", bundle / "Contents/Resources/l");
+                                sign(bundle, kPinned);
+                            });
+                    },
+                    Kind::signature, kSignatureMessage},
+        FailureCase{"SignatureCheckHangs",
+                    [](UpdateInstallerTest& t) {
+                        Release r = t.image(BundleSpec{});
+                        t.options.toolTimeLimit = std::chrono::milliseconds(500);
+                        t.hang("codesign");
+                        return r;
+                    },
+                    Kind::signature, ""},
+        FailureCase{"CopyFails",
+                    [](UpdateInstallerTest& t) {
+                        Release r = t.image(BundleSpec{});
+                        hostSet("tools.fail.ditto", "  ditto: No space left on device\n");
+                        return r;
+                    },
+                    Kind::replace,
+                    "Mirl Tove couldn't be replaced (ditto: No space left on device)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateInstallerTest, NotWritableNamesTheFolder) {
+    Release release = image(BundleSpec{});
+    hostSet("readOnlyVolumes", nlohmann::json::array({running.parent_path().string()}));
+    EXPECT_FALSE(UpdateInstaller::canReplace(running));
+    EXPECT_EQ(std::string(failure(release).what()),
+              "Mirl Tove can't replace itself at " + running.parent_path().string() + ".");
+}
+
+TEST_F(UpdateInstallerTest, SignerIsTheRunningCopysWhenItNamesACertificate) {
+    const std::string ours = "Developer ID Application: Our Own Build";
+    sign(running, ours);
+    before = treeDigest(running);
+    // The pinned signer no longer counts: the running copy names its own.
+    EXPECT_EQ(failure(image(BundleSpec{})).kind(), Kind::signature);
+    UpdateInstaller::install(dmg, image(BundleSpec{}, ours), "app.mirl.Screen", running, options);
+    EXPECT_EQ(UpdateInstaller::bundleBuild(running), 7);
+}
+
+TEST_F(UpdateInstallerTest, AnAdHocRunningCopyStillNeedsThePinnedSigner) {
+    sign(running, "-");
+    before = treeDigest(running);
+    EXPECT_EQ(failure(image(BundleSpec{}, "-")).kind(), Kind::signature);
+    UpdateInstaller::install(dmg, image(BundleSpec{}), "app.mirl.Screen", running, options);
+    EXPECT_EQ(UpdateInstaller::bundleBuild(running), 7);
+}
+
+TEST_F(UpdateInstallerTest, ReadsBuildNumbersStrictly) {
+    struct Row {
+        const char* text;
+        std::int64_t build;
+    };
+    for (Row row : {Row{"42", 42}, Row{"+42", 42}, Row{"-3", -3}, Row{"", 0}, Row{"4.2", 0},
+                    Row{" 42", 0}, Row{"99999999999999999999", 0}, Row{"+", 0}}) {
+        BundleSpec spec;
+        spec.build = row.text;
+        makeBundle(root() / "b.app", spec);
+        EXPECT_EQ(UpdateInstaller::bundleBuild(root() / "b.app"), row.build) << row.text;
+    }
+    EXPECT_EQ(UpdateInstaller::bundleBuild(root() / "missing.app"), 0);
+}
+
+TEST_F(UpdateInstallerTest, HashesAFileAndFailsOnAMissingOne) {
+    writeText(root() / "f", "abc");
+    EXPECT_EQ(UpdateInstaller::sha256(root() / "f"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    try {
+        UpdateInstaller::sha256(root() / "none");
+        ADD_FAILURE();
+    } catch (const UpdateInstaller::Failure& f) {
+        EXPECT_EQ(f.kind(), Kind::checksum);
+    }
+}
+
+}  // namespace
