@@ -22,7 +22,7 @@ void BM_FadeStep(benchmark::State& state) {
     for (auto _ : state) {
         // A fade from no warmth to full, 20 steps a second, wrapping round.
         const double t = (step++ % 40) / 40.0;
-        SystemColor::apply(true, false, t, 0, 0.6);
+        SystemColor::apply({.grayscale = true, .warmth = t, .grayLevel = 0.6});
         SystemColor::setNightShift(static_cast<float>(0.1 + 0.8 * t));
     }
 

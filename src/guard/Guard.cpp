@@ -35,7 +35,7 @@ void recoverAfterCrash() {
     platform::Defaults domain = Domain::open();
     FontSmoothing::restore(FontSmoothing::suite());
     Recovery::restoreDither(domain);
-    Recovery::restore(false, false, false, {}, domain, 1.0);
+    Recovery::restore(domain);
     domain.set(Recovery::lastCrashRecoveryKey, plist::Date::now());
     domain.synchronize();
 }

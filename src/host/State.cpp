@@ -52,7 +52,8 @@ constexpr const char* kFreshText = R"({
   "missing": {"frameworks": [], "symbols": [], "classes": [], "selectors": []},
   "applications": [],
   "locked": false,
-  "power": {"source": "AC Power"}
+  "power": {"source": "AC Power"},
+  "loginItem": {"status": "notRegistered", "needsApproval": false, "settingsOpened": 0}
 })";
 
 const Json& freshJson() {

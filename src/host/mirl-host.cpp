@@ -110,6 +110,16 @@ The state file, key by key (a fresh machine has the values in brackets):
   openedURLs[]          what open was given that is not a bundle, oldest first [absent]
   tools.hang[]          tools that never finish, for tests [absent]
   tools.fail.NAME       text the tool NAME prints before it fails with status 1 [absent]
+  loginItem             the main application's login item (SMAppService.mainApp)
+    status              notRegistered, enabled, requiresApproval or notFound [notRegistered]
+    needsApproval       true: registering leaves the status at requiresApproval [false]
+    registerError       optional text: registering fails with it and changes nothing
+    unregisterError     optional text: unregistering fails with it and changes nothing
+    settingsOpened      how often the Login Items pane of System Settings was opened [0]
+
+Applications installed on the machine are bundles in <root>/Applications (NAME.app with
+Contents/Info.plist: CFBundleIdentifier, CFBundleName, CFBundleIconFile naming a PNG in
+Contents/Resources); the workspace finds an application there by its bundle identifier.
 
 The stand-in frameworks, at these paths:
 )";

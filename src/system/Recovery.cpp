@@ -79,8 +79,8 @@ void restoreDither(platform::Defaults store) {
     store.synchronize();
 }
 
-void restore(bool brightness, bool dither, bool uniformity, const MonitorLevels& ddc,
-             platform::Defaults defaults, double level) {
+void restore(platform::Defaults defaults, const RestoreOptions& options) {
+    const auto& [brightness, level, dither, uniformity, ddc] = options;
     const std::optional<plist::Dict> base = dictionary(defaults, baselineKey);
 
     SystemColor::restore(base);

@@ -48,9 +48,21 @@ void saveBaseline(platform::Defaults store, bool onboarded);
 void disableDither(platform::Defaults store);
 // Puts the kept dithering state back (unless the outside utility runs) and drops it.
 void restoreDither(platform::Defaults store);
+// What restore() puts back besides the filters and Night Shift.
+struct RestoreOptions {
+    // Set every readable backlight to `level` (clamped to the safe range).
+    bool brightness = false;
+    double level = 1.0;
+    // Put dithering / uniformity correction back to the baseline (unless the outside utility
+    // runs).
+    bool dither = false;
+    bool uniformity = false;
+    // Monitor levels not yet put back; kept under ddcRetryKey for a later run.
+    MonitorLevels ddc = {};
+};
+
 // Puts the baseline back and removes it, then runs the current run loop for 0.5 s.
-void restore(bool brightness, bool dither, bool uniformity, const MonitorLevels& ddc,
-             platform::Defaults defaults, double level);
+void restore(platform::Defaults defaults, const RestoreOptions& options = {});
 // Filters and Night Shift from the baseline; nothing is removed.
 void restoreColor(platform::Defaults store);
 

@@ -136,7 +136,8 @@ bool isAvailable() {
     return setCategoryEnabledFn() && setTypeFn() && setWarmthFn() && setReduceWhitePointFn();
 }
 
-void apply(bool grayscale, bool red, double warmth, double whitePoint, double grayLevel) {
+void apply(const Look& look) {
+    const auto [grayscale, red, warmth, whitePoint, grayLevel] = look;
     auto setType = setTypeFn();
     if (red) {
         setIfPresent(setSingleColorHueFn(), 0);

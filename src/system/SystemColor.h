@@ -46,8 +46,20 @@ platform::objc::Id blueLight();
 // The four main setters (category, type, warmth, reduce white point) were all found.
 bool isAvailable();
 
+// The filter state apply() puts in force. red wins over grayscale: the red single-colour filter
+// takes the colour-filter slot. warmth and whitePoint are written as given; grayLevel is clamped
+// to minGray...1.
+struct Look {
+    bool grayscale = false;
+    bool red = false;
+    double warmth = 0;
+    double whitePoint = 0;
+    double grayLevel = 1;
+    friend bool operator==(const Look&, const Look&) = default;
+};
+
 // Puts the filters into the wanted state, writing category switches only when they differ.
-void apply(bool grayscale, bool red, double warmth, double whitePoint, double grayLevel);
+void apply(const Look& look);
 
 // strength at or below 0.001 only switches Night Shift off.
 void setNightShift(float strength);

@@ -158,10 +158,11 @@ class GuardAloneTest : public GuardTest {
 protected:
     void SetUp() override {
         GuardTest::SetUp();
-        SystemColor::apply(true, false, 0.3, 0.0, 0.8);  // the user's own filters
+        SystemColor::apply(
+            {.grayscale = true, .warmth = 0.3, .grayLevel = 0.8});  // the user's own filters
         userOwn_ = display();
         Recovery::saveBaseline(domain(), false);
-        SystemColor::apply(false, true, 0.9, 0.0, 1.0);
+        SystemColor::apply({.red = true, .warmth = 0.9});
         SystemColor::setNightShift(0.6f);
     }
     Display userOwn_;
@@ -243,7 +244,8 @@ protected:
         namespace cfprefs = platform::cfprefs;
         cfprefs::setValue(FontSmoothing::key, plist::Value(2), cfprefs::kAnyApplication,
                           cfprefs::Host::Current);
-        SystemColor::apply(true, false, 0.3, 0.0, 0.8);  // the user's own filters
+        SystemColor::apply(
+            {.grayscale = true, .warmth = 0.3, .grayLevel = 0.8});  // the user's own filters
         userOwn_ = display();
     }
     std::filesystem::path target() const {

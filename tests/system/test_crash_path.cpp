@@ -91,7 +91,7 @@ TEST_F(CrashPathTest, GuardRestoresWhatTheKilledApplicationFound) {
     EXPECT_EQ(d.domain(), Recovery::domain);
     FontSmoothing::restore(FontSmoothing::suite());
     Recovery::restoreDither(d);
-    Recovery::restore(false, false, false, {}, d, 1.0);
+    Recovery::restore(d);
 
     EXPECT_EQ(displayState(), found);
     EXPECT_EQ(fontSmoothing(), Opt(Value(1)));

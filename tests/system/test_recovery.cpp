@@ -60,9 +60,7 @@ protected:
         platform::runloop::setRunner(nullptr);
         HostFixture::TearDown();
     }
-    void restore(const Recovery::MonitorLevels& ddc = {}) {
-        Recovery::restore(false, false, false, ddc, d, 1.0);
-    }
+    void restore(const Recovery::MonitorLevels& ddc = {}) { Recovery::restore(d, {.ddc = ddc}); }
 
     platform::Defaults d = Domain::open();
 };
@@ -189,7 +187,7 @@ TEST_F(RecoveryTest, RestorePutsColourBackRemovesTheBaselineAndRunsTheLoop) {
         host::set("filters.categories.4", true);
         host::set("filters.warmth", 0.25);
         if (c.baseline) Recovery::saveBaseline(d, false);
-        SystemColor::apply(true, false, 0.8, 0.0, 0.5);
+        SystemColor::apply({.grayscale = true, .warmth = 0.8, .grayLevel = 0.5});
         d.set(Recovery::ddcSavedKey, Dict{{"A", 3}});
 
         restore();
@@ -205,7 +203,7 @@ TEST_F(RecoveryTest, RestorePutsColourBackRemovesTheBaselineAndRunsTheLoop) {
 TEST_F(RecoveryTest, RestoreColorKeepsTheBaseline) {
     Recovery::saveBaseline(d, false);
     const auto filters = host::get("filters");
-    SystemColor::apply(false, true, 0.5, 0.0, 1.0);
+    SystemColor::apply({.red = true, .warmth = 0.5});
     ASSERT_NE(host::get("filters"), filters);
     Recovery::restoreColor(d);
     EXPECT_EQ(host::get("filters"), filters);
@@ -247,7 +245,7 @@ TEST_F(RecoveryTest, RestoreSetsEveryReadableBacklight) {
                                    {"backlight", 0.6},
                                    {"backlightReadable", false}},
                               }));
-        Recovery::restore(c.brightness, false, false, {}, d, c.level);
+        Recovery::restore(d, {.brightness = c.brightness, .level = c.level});
         EXPECT_DOUBLE_EQ(host::get("displays[0].backlight")->get<double>(), c.expected);
         EXPECT_DOUBLE_EQ(host::get("displays[1].backlight")->get<double>(), c.expected);
         EXPECT_DOUBLE_EQ(host::get("displays[2].backlight")->get<double>(), 0.6);
@@ -330,7 +328,7 @@ TEST_F(RecoveryTest, OutsideDitherUtilityIsLeftAlone) {
         setDither(false);
         setUniformity(false);
         d.set(Recovery::baselineKey, Dict{{"dither", true}, {"uniformity", true}});
-        Recovery::restore(false, true, true, {}, d, 1.0);
+        Recovery::restore(d, {.dither = true, .uniformity = true});
         EXPECT_EQ(ditherState(), Json(!running));
         EXPECT_EQ(uniformityState(), Json(!running));
         EXPECT_FALSE(d.object(Recovery::baselineKey));
@@ -369,7 +367,7 @@ TEST_F(RecoveryTest, RestoreDitherAndUniformityFromTheBaseline) {
         } else {
             d.remove(Recovery::baselineKey);
         }
-        Recovery::restore(false, c.dither, c.uniformity, {}, d, 1.0);
+        Recovery::restore(d, {.dither = c.dither, .uniformity = c.uniformity});
         EXPECT_EQ(ditherState(), c.ditherAfter.is_null() ? Json(ditherBefore) : c.ditherAfter);
         EXPECT_EQ(uniformityState(),
                   c.uniformityAfter.is_null() ? Json(uniformityBefore) : c.uniformityAfter);

@@ -67,10 +67,7 @@ void expectState(const Paths& expected, const std::string& label) {
 class SystemColorTest : public mirltest::HostFixture {};
 
 TEST_F(SystemColorTest, ApplyWritesCategoriesOnlyWhenTheyDiffer) {
-    struct Look {
-        bool grayscale, red;
-        double warmth, whitePoint, grayLevel;
-    };
+    using Look = SystemColor::Look;
     struct Case {
         const char* name;
         Paths setup;
@@ -118,7 +115,7 @@ TEST_F(SystemColorTest, ApplyWritesCategoriesOnlyWhenTheyDiffer) {
     for (const Case& c : cases) {
         prepare(c.setup);
         const Look& l = c.look;
-        SystemColor::apply(l.grayscale, l.red, l.warmth, l.whitePoint, l.grayLevel);
+        SystemColor::apply(l);
         const Json want = Json::parse(c.writes);
         EXPECT_EQ(argsOf(kSetCategory), want["cat"]) << c.name;
         EXPECT_EQ(argsOf(kSetType), want["type"]) << c.name;
@@ -131,9 +128,9 @@ TEST_F(SystemColorTest, ApplyWritesCategoriesOnlyWhenTheyDiffer) {
 }
 
 TEST_F(SystemColorTest, ApplyingTheSameLookTwiceWritesNoCategoryTheSecondTime) {
-    SystemColor::apply(true, false, 0.4, 0, 0.7);
+    SystemColor::apply({.grayscale = true, .warmth = 0.4, .grayLevel = 0.7});
     host::calls::clear();
-    SystemColor::apply(true, false, 0.4, 0, 0.7);
+    SystemColor::apply({.grayscale = true, .warmth = 0.4, .grayLevel = 0.7});
     EXPECT_EQ(host::calls::count(kSetCategory), 0);
     EXPECT_EQ(host::calls::count(kSetGray), 0);
 }
@@ -200,7 +197,7 @@ TEST_F(SystemColorTest, SnapshotThenRestoreRoundTrip) {
     EXPECT_EQ(snap, expected);
 
     // The look takes over the screen, then goes away again.
-    SystemColor::apply(true, false, 0.9, 0.6, 0.3);
+    SystemColor::apply({.grayscale = true, .warmth = 0.9, .whitePoint = 0.6, .grayLevel = 0.3});
     SystemColor::setNightShift(0.2f);
     SystemColor::setNightShift(0.0f);
     ASSERT_NE(*host::get("filters"), filtersBefore);
@@ -333,7 +330,7 @@ TEST_P(SystemColorMissing, SkipsSilentlyAndLooksUpOnce) {
     prepare(m.setup);
 
     auto round = [] {
-        SystemColor::apply(true, false, 0.3, 0, 0.6);
+        SystemColor::apply({.grayscale = true, .warmth = 0.3, .grayLevel = 0.6});
         SystemColor::setNightShift(0.5f);
         SystemColor::restore(SystemColor::snapshot());
         SystemColor::reset();
@@ -359,8 +356,8 @@ TEST_P(SystemColorMissing, SkipsSilentlyAndLooksUpOnce) {
     EXPECT_LE(platform::objc::counts().allocs, 1);
 
     host::calls::clear();
-    SystemColor::apply(false, false, 0, 0, 1);
-    SystemColor::apply(false, false, 0, 0, 1);
+    SystemColor::apply({});
+    SystemColor::apply({});
     EXPECT_EQ(host::calls::count(kSetCategory), 2 * m.categoryWritesPerApply);
 }
 
@@ -418,7 +415,8 @@ TEST_F(SystemColorTest, EveryLookupHappensOncePerProcess) {
         GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
     }
     for (int i = 0; i < 3; ++i) {
-        SystemColor::apply(i % 2 == 0, i == 1, 0.2 * i, 0, 0.5);
+        SystemColor::apply(
+            {.grayscale = i % 2 == 0, .red = i == 1, .warmth = 0.2 * i, .grayLevel = 0.5});
         SystemColor::setNightShift(0.1f * i);
         SystemColor::restore(SystemColor::snapshot());
         EXPECT_TRUE(SystemColor::isAvailable());

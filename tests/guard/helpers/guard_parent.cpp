@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
     platform::Defaults domain = Domain::open();
     Recovery::saveBaseline(domain, false);
-    SystemColor::apply(true, false, 0.4, 0.0, 0.6);
+    SystemColor::apply({.grayscale = true, .warmth = 0.4, .grayLevel = 0.6});
     SystemColor::setNightShift(0.7f);
     Recovery::disableDither(domain);
     FontSmoothing::apply(FontSmoothing::suite(), platform::Defaults::standard());

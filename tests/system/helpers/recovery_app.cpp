@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         platform::Defaults d = Domain::open();
         auto onboarded = standard.object("onboarded");
         Recovery::saveBaseline(d, onboarded && plist::exactBool(*onboarded).value_or(false));
-        SystemColor::apply(false, true, 0.6, 0.0, 1.0);
+        SystemColor::apply({.red = true, .warmth = 0.6});
         SystemColor::setNightShift(0.8f);
         Recovery::disableDither(d);
         FontSmoothing::apply(FontSmoothing::suite(), standard);

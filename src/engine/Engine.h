@@ -1,0 +1,407 @@
+#pragma once
+// The paper-screen engine: the one model of the application. It holds the user's settings, loads
+// them from the defaults domain at creation and saves them on change, starts and stops the
+// system work (baseline, guard, overlay, timers, observers) and shows the look with its fade.
+// Main thread only; Engine::shared() is created on first use and lives for the process.
+//
+// Writing a setting through its setter runs that setting's reaction on every write (a write of
+// the unchanged value included) unless noted "only on a real change"; the matching signal fires
+// only when the value moved. While the settings load, and after stop(), reactions, saves and
+// applies do nothing. Nothing here reports an error: missing system features leave their parts
+// of the look off.
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/LookPlan.h"
+#include "engine/Mode.h"
+#include "engine/Schedule.h"
+#include "overlay/ScreenOverlay.h"
+#include "platform/ChildProcess.h"
+#include "platform/Defaults.h"
+#include "platform/qt/Clock.h"
+#include "platform/qt/QtRunLoop.h"
+#include "rules/PaperLock.h"
+#include "system/BacklightWatch.h"
+#include "system/Recovery.h"
+
+class Engine : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
+    Q_PROPERTY(
+        QMap<QString, QString> pauseApps READ pauseApps WRITE setPauseApps NOTIFY pauseAppsChanged)
+    Q_PROPERTY(
+        std::optional<QString> pausedApp READ pausedApp WRITE setPausedApp NOTIFY pausedAppChanged)
+    Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
+    Q_PROPERTY(bool grayscale READ grayscale WRITE setGrayscale NOTIFY grayscaleChanged)
+    Q_PROPERTY(double grayLevel READ grayLevel WRITE setGrayLevel NOTIFY grayLevelChanged)
+    Q_PROPERTY(double colorLevel READ colorLevel WRITE setColorLevel NOTIFY colorLevelChanged)
+    Q_PROPERTY(double warmth READ warmth WRITE setWarmth NOTIFY warmthChanged)
+    Q_PROPERTY(double ink READ ink WRITE setInk NOTIFY inkChanged)
+    Q_PROPERTY(double brightness READ brightness WRITE setBrightness NOTIFY brightnessChanged)
+    Q_PROPERTY(double cotton READ cotton WRITE setCotton NOTIFY cottonChanged)
+    Q_PROPERTY(bool flickerSafe READ flickerSafe WRITE setFlickerSafe NOTIFY flickerSafeChanged)
+    Q_PROPERTY(bool noDither READ noDither WRITE setNoDither NOTIFY noDitherChanged)
+    Q_PROPERTY(bool flickerOnBattery READ flickerOnBattery WRITE setFlickerOnBattery NOTIFY
+                   flickerOnBatteryChanged)
+    Q_PROPERTY(bool noUniformity READ noUniformity WRITE setNoUniformity NOTIFY noUniformityChanged)
+    Q_PROPERTY(
+        bool steadyRefresh READ steadyRefresh WRITE setSteadyRefresh NOTIFY steadyRefreshChanged)
+    Q_PROPERTY(bool matchRoom READ matchRoom WRITE setMatchRoom NOTIFY matchRoomChanged)
+    Q_PROPERTY(bool autoSchedule READ autoSchedule WRITE setAutoSchedule NOTIFY autoScheduleChanged)
+    Q_PROPERTY(int dayHour READ dayHour WRITE setDayHour NOTIFY dayHourChanged)
+    Q_PROPERTY(Mode dayMode READ dayMode WRITE setDayMode NOTIFY dayModeChanged)
+    Q_PROPERTY(int eveningHour READ eveningHour WRITE setEveningHour NOTIFY eveningHourChanged)
+    Q_PROPERTY(int nightHour READ nightHour WRITE setNightHour NOTIFY nightHourChanged)
+    Q_PROPERTY(Mode eveningMode READ eveningMode WRITE setEveningMode NOTIFY eveningModeChanged)
+    Q_PROPERTY(Mode nightMode READ nightMode WRITE setNightMode NOTIFY nightModeChanged)
+    Q_PROPERTY(bool scheduleHeld READ scheduleHeld WRITE setScheduleHeld NOTIFY scheduleHeldChanged)
+    Q_PROPERTY(QString backlightStatus READ backlightStatus WRITE setBacklightStatus NOTIFY
+                   backlightStatusChanged)
+    Q_PROPERTY(bool keysHandled READ keysHandled WRITE setKeysHandled NOTIFY keysHandledChanged)
+    Q_PROPERTY(QStringList conflicts READ conflicts WRITE setConflicts NOTIFY conflictsChanged)
+    Q_PROPERTY(int ddcLocked READ ddcLocked WRITE setDdcLocked NOTIFY ddcLockedChanged)
+    Q_PROPERTY(
+        std::optional<bool> onBattery READ onBattery WRITE setOnBattery NOTIFY onBatteryChanged)
+    Q_PROPERTY(bool backlightWontHold READ backlightWontHold WRITE setBacklightWontHold NOTIFY
+                   backlightWontHoldChanged)
+    Q_PROPERTY(bool ditherSupported READ ditherSupported CONSTANT)
+    Q_PROPERTY(bool roomSensor READ roomSensor CONSTANT)
+    Q_PROPERTY(bool filtersAvailable READ filtersAvailable CONSTANT)
+
+public:
+    struct Options {
+        // The guard program; nullopt: the bundle's auxiliary executable "MirlGuard".
+        std::optional<std::filesystem::path> guardExecutable;
+    };
+
+    using TimePoint = platform::qt::Clock::TimePoint;
+    struct LastPeriod {
+        QString name;
+        QDateTime began;
+        friend bool operator==(const LastPeriod&, const LastPeriod&) = default;
+    };
+
+    // The engine of the application, over Domain::open(); created once, on first use.
+    static Engine& shared();
+    // Runs fn with the shared engine (creating it if needed).
+    template <typename F>
+    static auto withShared(F&& fn) {
+        return fn(shared());
+    }
+    // The settings domain, opened once per process.
+    static platform::Defaults defaults();
+
+    // Loads the settings from `store`; shows nothing and changes no display setting. Tests make
+    // their own engines; the application uses shared().
+    explicit Engine(platform::Defaults store, Options options = {}, QObject* parent = nullptr);
+    ~Engine() override;
+
+    // Captures the baseline, launches the guard, shows the look and installs the timers and
+    // observers. Called once.
+    void start();
+    // Undoes start() for good: timers, guard (terminated, then waited for at most 1 s), overlay,
+    // filters and Night Shift back to the baseline. Only the first call acts.
+    void stop();
+    void launchGuard();
+
+    // Saves (when asked), then brings the grain at once and warmth and ink in a fade (or at
+    // once) to the current look.
+    void apply(bool fade, bool save, double duration = 0.6, double ease = 0);
+    // Shows warmth and ink now: colour filters, matte, and Night Shift when it moved enough.
+    void show(double warmth, double ink);
+    // The fade timer's handler: one step of the running fade.
+    void fadeTick();
+    // Writes the saved keys and schedules the change announcement.
+    void save();
+    // (Re)schedules "app.mirl.Screen.changed" 0.3 s from now.
+    void announceChange();
+    // Posts the announcement now; run by the announcement's delayed work.
+    void postChanged();
+    // Puts the dithering switch in force (only while running).
+    void applyDither();
+
+    bool paperShown() const { return enabled_ && !pausedApp_; }
+    ScreenOverlay& overlay() { return *overlay_; }
+    const platform::Defaults& store() const { return d_; }
+
+    // The period in force at `at`, from the schedule settings.
+    Schedule::Period period(const QDateTime& at) const;
+
+    // --- Published settings.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool value);
+    const QMap<QString, QString>& pauseApps() const { return pauseApps_; }
+    void setPauseApps(const QMap<QString, QString>& value);
+    const std::optional<QString>& pausedApp() const { return pausedApp_; }
+    void setPausedApp(const std::optional<QString>& value);
+    Mode mode() const { return mode_; }
+    void setMode(Mode value);
+    bool grayscale() const { return grayscale_; }
+    void setGrayscale(bool value);
+    double grayLevel() const { return grayLevel_; }
+    void setGrayLevel(double value);
+    double colorLevel() const { return colorLevel_; }
+    void setColorLevel(double value);
+    double warmth() const { return warmth_; }
+    void setWarmth(double value);
+    double ink() const { return ink_; }
+    void setInk(double value);
+    double brightness() const { return brightness_; }
+    void setBrightness(double value);
+    double cotton() const { return cotton_; }
+    void setCotton(double value);
+    bool flickerSafe() const { return flickerSafe_; }
+    void setFlickerSafe(bool value);
+    bool noDither() const { return noDither_; }
+    void setNoDither(bool value);
+    bool flickerOnBattery() const { return flickerOnBattery_; }
+    void setFlickerOnBattery(bool value);
+    bool noUniformity() const { return noUniformity_; }
+    void setNoUniformity(bool value);
+    bool steadyRefresh() const { return steadyRefresh_; }
+    void setSteadyRefresh(bool value);
+    bool matchRoom() const { return matchRoom_; }
+    void setMatchRoom(bool value);
+    bool autoSchedule() const { return autoSchedule_; }
+    void setAutoSchedule(bool value);
+    int dayHour() const { return dayHour_; }
+    void setDayHour(int value);
+    Mode dayMode() const { return dayMode_; }
+    void setDayMode(Mode value);
+    int eveningHour() const { return eveningHour_; }
+    void setEveningHour(int value);
+    int nightHour() const { return nightHour_; }
+    void setNightHour(int value);
+    Mode eveningMode() const { return eveningMode_; }
+    void setEveningMode(Mode value);
+    Mode nightMode() const { return nightMode_; }
+    void setNightMode(Mode value);
+    bool scheduleHeld() const { return scheduleHeld_; }
+    void setScheduleHeld(bool value);
+    const QString& backlightStatus() const { return backlightStatus_; }
+    void setBacklightStatus(const QString& value);
+    bool keysHandled() const { return keysHandled_; }
+    void setKeysHandled(bool value);
+    const QStringList& conflicts() const { return conflicts_; }
+    void setConflicts(const QStringList& value);
+    int ddcLocked() const { return ddcLocked_; }
+    void setDdcLocked(int value);
+    const std::optional<bool>& onBattery() const { return onBattery_; }
+    void setOnBattery(const std::optional<bool>& value);
+    bool backlightWontHold() const { return backlightWontHold_; }
+    void setBacklightWontHold(bool value);
+
+    bool ditherSupported() const { return ditherSupported_; }
+    bool roomSensor() const { return roomSensor_; }
+    bool filtersAvailable() const { return filtersAvailable_; }
+
+    // --- Plain state others read.
+    bool loading() const { return loading_; }
+    bool running() const { return running_; }
+    bool stopped() const { return stopped_; }
+    double shownW() const { return shownW_; }
+    double shownM() const { return shownM_; }
+    float shownNS() const { return shownNS_; }
+    bool fading() const { return fadeTimer_.isActive(); }
+    const LookPlan::Fade& currentFade() const { return fade_; }
+    const std::optional<LastPeriod>& lastPeriod() const { return lastPeriod_; }
+    const std::optional<double>& roomRatio() const { return roomRatio_; }
+    bool announcementPending() const { return announcing_.pending(); }
+    // Runs a pending announcement now, as its timer would.
+    void fireAnnouncement() { announcing_.fireNow(); }
+    platform::process::ChildProcess* guardProcess() { return guardProcess_.get(); }
+    double powerDim() const { return powerDim_; }
+
+    std::optional<PaperLock> paperLock;
+    std::function<void()> paperLockRefused;
+
+    // --- Operations of the features that build on this engine. Each is a named hook here,
+    // called from its place in start, stop and the reactions; its feature fills it in.
+    // Schedule.
+    void runSchedule();
+    // Pausing for chosen applications.
+    void observeAppActivation();
+    void appActivated();
+    void updatePausedApp();
+    // Paper lock.
+    void enforcePaperLock();
+    // Power source and battery dimming.
+    bool onBatteryPower();
+    bool systemDimsOnBattery();
+    void installPowerSource();
+    void powerSourceChanged();
+    // Flicker-safe backlight hold.
+    bool flickerSafeActive() const;
+    void syncBrightnessFromBacklight();
+    void adoptBacklightLevel(bool initial);
+    void updateBacklightWatch();
+    void updateBacklightStatus();
+    void pushMonitorLevel();
+    void flickerSafeReaction();
+    void flickerOnBatteryReaction();
+    // External monitor lock.
+    void restoreDDC();
+    void lockExternalMonitors();
+    // Room-light matching.
+    bool ambientLightAvailable();
+    void updateRoomRatio();
+    void matchRoomReaction();
+    // Steady refresh rate.
+    void pinRefreshRateTo60();
+    void restoreRefreshRateIfChanged();
+    void steadyRefreshReaction();
+    // Uniformity correction.
+    void noUniformityReaction();
+    // Global hot key.
+    void registerHotKey();
+    // Brightness keys.
+    void setBrightnessKeysActive(bool active);
+    // Upkeep and conflicts.
+    void upkeepTimer();
+    void checkConflicts();
+    // System-prompt detector.
+    void promptWatch();
+    // System events.
+    bool screenIsLocked();
+    void setScreenLocked(bool locked);
+    void observeScreenLock();
+    void observeThemeChanges();
+    void observeSleepAndWake();
+    void registerDisplayReconfiguration();
+    void observeClockChanges();
+
+    // The engine's log (subsystem "app.mirl.Home", category "display").
+    static void log(const std::string& message);
+
+signals:
+    void enabledChanged();
+    void pauseAppsChanged();
+    void pausedAppChanged();
+    void modeChanged();
+    void grayscaleChanged();
+    void grayLevelChanged();
+    void colorLevelChanged();
+    void warmthChanged();
+    void inkChanged();
+    void brightnessChanged();
+    void cottonChanged();
+    void flickerSafeChanged();
+    void noDitherChanged();
+    void flickerOnBatteryChanged();
+    void noUniformityChanged();
+    void steadyRefreshChanged();
+    void matchRoomChanged();
+    void autoScheduleChanged();
+    void dayHourChanged();
+    void dayModeChanged();
+    void eveningHourChanged();
+    void nightHourChanged();
+    void eveningModeChanged();
+    void nightModeChanged();
+    void scheduleHeldChanged();
+    void backlightStatusChanged();
+    void keysHandledChanged();
+    void conflictsChanged();
+    void ddcLockedChanged();
+    void onBatteryChanged();
+    void backlightWontHoldChanged();
+
+private:
+    void loadSettings();
+    void restoreLastPeriod();
+    // Stores value; emits `changed` when it moved. True when it moved.
+    template <typename T>
+    bool store(T& field, const T& value, void (Engine::*changed)());
+    // The reaction shared by autoSchedule, the hours and the period modes.
+    void scheduleSettingWritten();
+    void applyLookSetting();
+
+    platform::Defaults d_;
+    Options options_;
+    bool loading_ = true;
+    bool applyingPreset_ = false;
+    bool enabled_ = true;
+    QMap<QString, QString> pauseApps_;
+    std::optional<QString> pausedApp_;
+    Mode mode_ = Mode::paper;
+    bool grayscale_ = true;
+    double grayLevel_ = 1.0;
+    double colorLevel_ = 0.55;
+    double warmth_ = 0.25;
+    double ink_ = 0.25;
+    double brightness_ = 1.0;
+    double cotton_ = 0.5;
+    bool flickerSafe_ = false;
+    bool noDither_ = false;
+    bool flickerOnBattery_ = false;
+    bool noUniformity_ = false;
+    bool steadyRefresh_ = false;
+    bool matchRoom_ = false;
+    bool autoSchedule_ = false;
+    int dayHour_ = 7;
+    Mode dayMode_ = Mode::paper;
+    int eveningHour_ = 18;
+    int nightHour_ = 22;
+    Mode eveningMode_ = Mode::amber;
+    Mode nightMode_ = Mode::ember;
+    bool scheduleHeld_ = false;
+    bool running_ = false;
+    QString backlightStatus_;
+    bool keysHandled_ = false;
+    QStringList conflicts_;
+    bool ditherSupported_ = false;
+    bool roomSensor_ = false;
+    std::unique_ptr<ScreenOverlay> overlay_;
+    QTimer fadeTimer_;
+    LookPlan::Fade fade_;
+    int fadeStep_ = 0;
+    double shownW_ = 0;
+    double shownM_ = 0;
+    float shownNS_ = -1;
+    bool filtersAvailable_ = false;
+    std::unique_ptr<platform::process::ChildProcess> guardProcess_;
+    Recovery::MonitorLevels ddcSaved_;
+    int ddcLocked_ = 0;
+    QTimer upkeepTimer_;
+    QTimer promptTimer_;
+    std::optional<LastPeriod> lastPeriod_;
+    bool stopped_ = false;
+    bool displayAsleep_ = false;
+    platform::qt::DelayedWork sleepGuard_;
+    bool screenLocked_ = false;
+    bool prompting_ = false;
+    bool promptGone_ = false;
+    TimePoint releaseUntil_{};
+    QTimer lockRamp_;
+    double powerDim_ = 1.0;
+    std::optional<bool> onBattery_;
+    bool readingBacklight_ = false;
+    bool powerSource_ = false;
+    QTimer backlightWatch_;
+    BacklightWatch watch_;
+    TimePoint settleUntil_{};
+    bool backlightWontHold_ = false;
+    double roomEase_ = 0;
+    QTimer roomWatch_;
+    std::optional<double> roomSmoothed_;
+    std::vector<double> roomReadings_;
+    std::optional<double> roomLux_;
+    std::optional<double> roomRatio_;
+    struct Reset {
+        int count = 0;
+        TimePoint last{};
+    };
+    std::map<std::string, Reset> resets_;
+    platform::qt::DelayedWork announcing_;
+};

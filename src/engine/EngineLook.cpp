@@ -1,0 +1,65 @@
+// Applying the look: the grain at once, warmth and ink in a smoothstep fade, each step shown
+// through the colour filters, Night Shift and the overlay's matte.
+#include <set>
+
+#include "engine/Engine.h"
+#include "overlay/Theme.h"
+#include "system/Recovery.h"
+#include "system/SystemColor.h"
+
+void Engine::apply(bool fade, bool save, double duration, double ease) {
+    if (loading_ || applyingPreset_ || stopped_) return;
+    // The save and its announcement come before anything on screen changes.
+    if (save) this->save();
+
+    const Theme theme = currentTheme();
+    const bool shown = paperShown();
+    std::set<std::uint32_t> undimmed;
+    if (!flickerSafeActive()) {
+        for (auto display : Recovery::brightnessDisplays()) undimmed.insert(display);
+    }
+    overlay_->setPaperOn(shown);
+    const double grain = shown ? LookPlan::grainOpacity(cotton_) : 0.0;
+    overlay_->apply(undimmed, theme, grain, 0, ease);
+    const double w1 = shown ? warmth_ : 0.0;
+    const double m1 = shown ? ink_ : 0.0;
+
+    // A running fade stops where it is; the next one starts from what it showed last.
+    fadeTimer_.stop();
+    if (!fade) {
+        show(w1, m1);
+        return;
+    }
+    fade_ = {LookPlan::fadeSteps(duration), shownW_, w1, shownM_, m1};
+    fadeStep_ = 0;
+    fadeTimer_.start();
+}
+
+void Engine::fadeTick() {
+    // An invalidated fade shows nothing more.
+    if (!fadeTimer_.isActive()) return;
+    ++fadeStep_;
+    const LookPlan::Shown step = LookPlan::fadeStep(fade_, fadeStep_);
+    show(step.warmth, step.ink);
+    if (fadeStep_ >= fade_.n) fadeTimer_.stop();
+}
+
+void Engine::show(double warmth, double ink) {
+    if (stopped_) return;
+    shownW_ = warmth;
+    shownM_ = ink;
+    const LookPlan::ShowPlan plan = LookPlan::show({.paperShown = paperShown(),
+                                                    .grayscale = grayscale_,
+                                                    .mode = mode_,
+                                                    .grayLevel = grayLevel_,
+                                                    .colorLevel = colorLevel_,
+                                                    .warmth = warmth,
+                                                    .ink = ink,
+                                                    .shownNightShift = shownNS_});
+    SystemColor::apply(plan.filters);
+    overlay_->setMatte(plan.matte);
+    if (plan.nightShift) {
+        shownNS_ = *plan.nightShift;
+        SystemColor::setNightShift(*plan.nightShift);
+    }
+}

@@ -1,0 +1,74 @@
+#include "PanelTestSupport.h"
+#include "panel/Palette.h"
+#include "panel/StatusIcon.h"
+#include "panel/Wordmark.h"
+
+using namespace paneltest;
+
+namespace {
+
+class StatusIconTest : public PanelFixture {};
+
+int alphaAt(const QImage& image, double x, double y) {
+    return pixel(image, x, y).alpha();
+}
+
+TEST_F(StatusIconTest, FormsDifferOnlyInTheDisc) {
+    for (double scale : {1.0, 2.0}) {
+        const QImage on = StatusIcon::image(true, scale), off = StatusIcon::image(false, scale);
+        EXPECT_EQ(on.size(), QSize(18, 18) * scale);
+        // The bar stands in both, through the cleared band.
+        EXPECT_EQ(alphaAt(on, 9, 9), 255) << scale;
+        EXPECT_EQ(alphaAt(off, 9, 2), 255) << scale;
+        EXPECT_EQ(alphaAt(on, 9, 2), 255) << scale;
+        // The band beside the bar is cleared in the on form.
+        EXPECT_EQ(alphaAt(on, 7.5, 9), 0) << scale;
+        // Disc against ring: filled inside the on form, empty inside the ring.
+        EXPECT_EQ(alphaAt(on, 5.5, 9), 255) << scale;
+        EXPECT_EQ(alphaAt(off, 6, 9), 0) << scale;
+        EXPECT_GT(alphaAt(off, 4.7, 9), 100) << scale;
+        EXPECT_EQ(alphaAt(on, 1, 9), 0) << scale;
+    }
+    EXPECT_EQ(StatusIcon::description(true), "Mirl Tove, on");
+    EXPECT_EQ(StatusIcon::description(false), "Mirl Tove, off");
+}
+
+TEST_F(StatusIconTest, GlyphPathLanguage) {
+    const QPainterPath square = Glyphs::path("M0 -740_L1000 -740_L1000 260_L0 260_Z", 30, {5, 7});
+    EXPECT_EQ(square.boundingRect(), QRectF(5, 7, 30, 30));
+    // Doubled spaces, unreadable numbers (dropped, so the rest move up) and extra numbers.
+    EXPECT_EQ(Glyphs::path("M0  0_L10 x 20 99_Z", 1000).elementAt(1).y,
+              Glyphs::path("M0 0_L10 20_Z", 1000).elementAt(1).y);
+    // Any other letter closes the subpath, as Z does.
+    const QPainterPath z = Glyphs::path("M0 0_L10 0_L10 10_Z_M50 50_L60 50", 1000);
+    const QPainterPath k = Glyphs::path("M0 0_L10 0_L10 10_K_M50 50_L60 50", 1000);
+    EXPECT_EQ(z, k);
+    EXPECT_NEAR(Wordmark::widthFor(30), 98.49, 1e-9);
+    Wordmark mark;
+    EXPECT_EQ(mark.height(), 30);
+    EXPECT_EQ(mark.width(), 99);
+    // The built-in outlines stay inside their boxes.
+    const QRectF product = Glyphs::path(Glyphs::productOutline, 30).boundingRect();
+    const QRectF edition = Glyphs::path(Glyphs::editionOutline, 30).boundingRect();
+    EXPECT_LE(product.right(), 1.933 * 30 + 0.01);
+    EXPECT_LE(edition.right(), 1.15 * 30 + 0.01);
+    EXPECT_GE(product.top(), 0);
+    EXPECT_NEAR(product.bottom(), 740 * 0.03, 1);
+}
+
+TEST_F(StatusIconTest, WordmarkColoursAndAccessibility) {
+    Wordmark mark;
+    const QImage image = render(mark, 2);
+    // Somewhere in the product name there is ink, in the edition the deep sun.
+    bool ink = false, sun = false;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            ink |= near(c, Palette::color(Palette::Role::ink, Appearance::light), 2);
+            sun |= near(c, Palette::sunDeep(), 2);
+        }
+    EXPECT_TRUE(ink);
+    EXPECT_TRUE(sun);
+}
+
+}  // namespace
