@@ -66,6 +66,20 @@ void clearDirectory(const fs::path& dir) {
         fs::remove_all(it->path(), ec);
 }
 
+// As on the Mac, what comes out of a quarantined image carries the image's quarantine mark.
+void markQuarantined(const fs::path& image, const fs::path& mountPoint) {
+    constexpr const char* kAttribute = "user.com.apple.quarantine";
+    char value[1024];
+    const ssize_t length = ::getxattr(image.c_str(), kAttribute, value, sizeof value);
+    if (length < 0) return;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(mountPoint, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        if (!it->is_symlink(ec))
+            ::lsetxattr(it->path().c_str(), kAttribute, value, std::size_t(length), 0);
+    }
+}
+
 bool isMounted(const Json& state, const std::string& mountPoint) {
     const Json* mounts = values::member(state, "mounts");
     return mounts && mounts->is_array() &&
@@ -119,6 +133,7 @@ int hdiutil(const Args& args, Io io) {
             clearDirectory(mountPoint);
             return io.err << "hdiutil: attach failed - " << error << "\n", 1;
         }
+        markQuarantined(image, mountPoint);
         setWritable(mountPoint, false);
         const std::string mounted = key(mountPoint);
         host::update([&](Json& state) {
@@ -351,6 +366,15 @@ int run(const std::string& name, const Args& args, std::ostream& out, std::ostre
     if (const std::string* text = values::string(
             values::member(values::member(values::member(state, "tools"), "fail"), name)))
         return err << *text << "\n", 1;
+    if (values::boolean(values::member(values::member(state, "tools"), "log")).value_or(false)) {
+        host::update([&](Json& next) {
+            Json& runs = values::objectAt(next, "tools")["runs"];
+            if (!runs.is_array()) runs = Json::array();
+            Json line = Json::array({name});
+            for (const auto& arg : args) line.push_back(arg);
+            runs.push_back(std::move(line));
+        });
+    }
     Io io{out, err};
     if (name == "hdiutil") return hdiutil(args, io);
     if (name == "codesign") return codesign(args, io);

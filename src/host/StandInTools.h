@@ -5,6 +5,7 @@
 //
 //   hdiutil create -srcfolder DIR [-volname N] [-format F] [-ov] IMAGE
 //   hdiutil attach IMAGE [-nobrowse] [-readonly] [-noautoopen] [-noverify] -mountpoint DIR
+//     (the image's com.apple.quarantine mark, a user extended attribute, goes on what it holds)
 //   hdiutil detach DIR [-force]
 //   codesign --sign IDENTITY|- [--force] [--deep] [--identifier ID] BUNDLE
 //   codesign --verify [--deep] [--strict] [-R=REQUIREMENT] BUNDLE
@@ -14,7 +15,8 @@
 //   open BUNDLE|URL
 //
 // The state's "tools" object makes a tool misbehave for tests: "tools.hang" lists tools that
-// never finish, "tools.fail.NAME" is text that tool prints before it fails with status 1.
+// never finish, "tools.fail.NAME" is text that tool prints before it fails with status 1, and
+// with "tools.log" true every run is appended to "tools.runs" as [NAME, ARGS...].
 // "mounts" lists the attached images' mount points, "openedURLs" what open was given that is
 // not a bundle.
 #include <ostream>

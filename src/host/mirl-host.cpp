@@ -110,6 +110,7 @@ The state file, key by key (a fresh machine has the values in brackets):
   openedURLs[]          what open was given that is not a bundle, oldest first [absent]
   tools.hang[]          tools that never finish, for tests [absent]
   tools.fail.NAME       text the tool NAME prints before it fails with status 1 [absent]
+  tools.log             true: every tool run is appended to tools.runs[] as [NAME, ARGS...]
   loginItem             the main application's login item (SMAppService.mainApp)
     status              notRegistered, enabled, requiresApproval or notFound [notRegistered]
     needsApproval       true: registering leaves the status at requiresApproval [false]

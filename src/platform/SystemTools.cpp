@@ -44,15 +44,32 @@ bool isWordEnd(const std::string& text, std::size_t at) {
     return at >= text.size() || text[at] == ' ' || text[at] == ';' || text[at] == '\n';
 }
 
-// Each mapped tool path that stands as a word of its own becomes the stand-in's invocation.
+// Whether a word starting at `at` is in a command's place: the script's start, after a
+// separator, or after a keyword that a command follows.
+bool isCommandPosition(const std::string& script, std::size_t at) {
+    std::size_t end = at;
+    while (end > 0 && script[end - 1] == ' ') --end;
+    if (end == 0) return true;
+    const char before = script[end - 1];
+    if (before == ';' || before == '|' || before == '&' || before == '\n' || before == '(')
+        return true;
+    if (end == at) return false;  // glued to the word before
+    std::size_t begin = end;
+    while (begin > 0 && script[begin - 1] != ' ' && script[begin - 1] != ';') --begin;
+    const std::string word = script.substr(begin, end - begin);
+    for (const char* keyword : {"do", "then", "else", "elif", "while", "until", "if", "!"})
+        if (word == keyword) return true;
+    return false;
+}
+
+// Each mapped tool path that stands as a command becomes the stand-in's invocation.
 std::string rewriteScript(std::string script) {
     for (const auto& tool : kTools) {
         const std::string path = tool.path;
         const std::string replacement = shellQuoted(hostTool()) + " tool " + tool.name;
         for (std::size_t at = script.find(path); at != std::string::npos;
              at = script.find(path, at)) {
-            const bool wordStart = at == 0 || script[at - 1] == ' ' || script[at - 1] == ';';
-            if (wordStart && isWordEnd(script, at + path.size())) {
+            if (isCommandPosition(script, at) && isWordEnd(script, at + path.size())) {
                 script.replace(at, path.size(), replacement);
                 at += replacement.size();
             } else {

@@ -63,6 +63,8 @@ public:
     void setAnswer(std::optional<std::string> answer);
     bool justUpdated() const { return justUpdated_; }
     QDateTime lastChecked() const { return lastChecked_; }
+    // A version request is outstanding.
+    bool checkInFlight() const { return checkInFlight_; }
 
     std::int64_t currentBuild() const;
     std::string currentVersion() const;

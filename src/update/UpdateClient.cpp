@@ -22,6 +22,11 @@ public:
 };
 
 constexpr const char* kLessSafeRedirect = "redirect to a less safe address refused";
+constexpr const char* kUnsupportedAddress = "only https and file addresses are fetched";
+
+bool fetchable(const QUrl& url) {
+    return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("file");
+}
 
 }  // namespace
 
@@ -106,6 +111,9 @@ std::pair<bool, int> httpStatus(QNetworkReply* reply) {
 
 QString errorText(QNetworkReply* reply, bool refusedRedirect) {
     if (refusedRedirect) return QString::fromLatin1(kLessSafeRedirect);
+    // Only the idle and whole-transfer limits cancel a reply of ours otherwise.
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return QString::fromLatin1("The request timed out.");
     return reply->error() == QNetworkReply::NoError ? QString() : reply->errorString();
 }
 
@@ -114,6 +122,12 @@ QString errorText(QNetworkReply* reply, bool refusedRedirect) {
 void UpdateClient::get(const QUrl& url, const QByteArray& userAgent,
                        std::chrono::milliseconds timeout, std::function<void(Response)> done) {
     onQueue([this, url, userAgent, timeout, done = std::move(done)] {
+        if (!fetchable(url)) {
+            Response refused;
+            refused.error = QString::fromLatin1(kUnsupportedAddress);
+            done(std::move(refused));
+            return;
+        }
         QNetworkRequest request = requestFor(url, settings_, timeout);
         request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
         QNetworkReply* reply = manager().get(request);
@@ -136,8 +150,9 @@ void UpdateClient::download(const QUrl& url, std::function<void(double)> progres
     onQueue([this, url, progress = std::move(progress), done = std::move(done)] {
         auto file = std::make_shared<QTemporaryFile>(QDir::temp().filePath("MirlTove-XXXXXX.part"));
         Download failed;
-        if (!file->open()) {
-            failed.error = file->errorString();
+        if (!fetchable(url) || !file->open()) {
+            failed.error =
+                fetchable(url) ? file->errorString() : QString::fromLatin1(kUnsupportedAddress);
             done(failed);
             return;
         }
@@ -147,6 +162,7 @@ void UpdateClient::download(const QUrl& url, std::function<void(double)> progres
         limitWholeTransfer(reply, settings_.resourceTimeout);
         auto writeFailed = std::make_shared<QString>();
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, writeFailed] {
+            if (!reply->isOpen()) return;
             const QByteArray bytes = reply->readAll();
             if (writeFailed->isEmpty() && file->write(bytes) != bytes.size()) {
                 *writeFailed = file->errorString();

@@ -113,12 +113,13 @@ void removeEarlierStaging(const fs::path& parent, std::int64_t build) {
     }
 }
 
-// A valid signature that satisfies `requirement`, deep and strict.
-bool signatureHolds(const fs::path& bundle, const std::string& requirement, milliseconds limit) {
-    if (UpdateInstaller::run(kCodeSignTool, {"--verify", "--deep", "--strict", bundle.string()},
-                             limit)
-            .status != 0)
-        return false;
+bool verifies(const fs::path& bundle, milliseconds limit) {
+    return UpdateInstaller::run(kCodeSignTool, {"--verify", "--deep", "--strict", bundle.string()},
+                                limit)
+               .status == 0;
+}
+
+bool satisfies(const fs::path& bundle, const std::string& requirement, milliseconds limit) {
     return UpdateInstaller::run(
                kCodeSignTool,
                {"--verify", "--deep", "--strict", "-R=" + requirement, bundle.string()}, limit)
@@ -221,12 +222,14 @@ void install(const fs::path& dmg, const Release& release, const std::string& bun
     // 5. At the announced build.
     if (auto found = bundleBuild(incoming); found != release.build)
         throw Failure::wrongBuild(found);
-    // 6. Signed, and by the party that signed this copy (or the pinned signer).
+    // 6. Validly signed, and by the party that signed this copy; a copy that names no
+    // certificate (ad hoc, unsigned) still takes only the pinned signer's builds.
+    if (!verifies(incoming, limit)) throw Failure::signature();
     auto current = designatedRequirement(replacing, limit);
     const std::string requirement = current && current->find("certificate") != std::string::npos
                                         ? *current
                                         : signerRequirement(bundleID, options.pinnedSigner);
-    if (!signatureHolds(incoming, requirement, limit)) throw Failure::signature();
+    if (!satisfies(incoming, requirement, limit)) throw Failure::signature();
 
     // 7. Stage a copy beside the running one, in a folder made for this run.
     removeEarlierStaging(parent, release.build);
@@ -237,7 +240,8 @@ void install(const fs::path& dmg, const Release& release, const std::string& bun
     if (copy.status != 0) throw Failure::replace(trimmed(copy.output));
     // 8. Clear the download mark; the copy must still be the signed one just before the swap.
     UpdateInstaller::run(kXattrTool, {"-dr", kQuarantine, staged.string()}, limit);
-    if (!signatureHolds(staged, requirement, limit)) throw Failure::signature();
+    if (!verifies(staged, limit) || !satisfies(staged, requirement, limit))
+        throw Failure::signature();
     // 9. Swap; the old copy ends up in the staging folder, which the run removes.
     if (auto error = swapIn(staged, replacing, run.stagingFolder() / "previous"))
         throw Failure::replace(error.message());

@@ -68,7 +68,11 @@ fs::path makeBundle(const fs::path& bundle, const BundleSpec& spec) {
 int tool(const std::vector<std::string>& args) {
     std::vector<std::string> all{"tool"};
     all.insert(all.end(), args.begin(), args.end());
-    return mirltest::runProgram(fs::path(MIRL_TOOLS_DIR) / "mirl-host", all);
+    mirltest::StartOptions quiet;
+    quiet.out = "/dev/null";
+    quiet.err = "=out";
+    const pid_t pid = mirltest::startProgram(fs::path(MIRL_TOOLS_DIR) / "mirl-host", all, quiet);
+    return pid < 0 ? -1 : mirltest::waitExit(pid);
 }
 
 void hostSet(const std::string& path, const nlohmann::json& value) {

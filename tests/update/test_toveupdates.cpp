@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <memory>
 
 #include "TestServer.h"
@@ -59,13 +60,10 @@ protected:
     }
     // Runs a check and waits for its result to land.
     void checkAndWait(bool manual) {
-        const std::size_t before = server.requests.size();
         updates->check(manual);
+        ASSERT_TRUE(waitUntil([&] { return !updates->checkInFlight(); }));
         if (manual) {
-            ASSERT_TRUE(waitUntil([&] { return updates->stage().kind == Kind::idle; }));
-        } else {
-            ASSERT_TRUE(waitUntil([&] { return server.requests.size() > before; }));
-            waitUntil([] { return false; }, std::chrono::milliseconds(100));
+            EXPECT_EQ(updates->stage().kind, Kind::idle);
         }
     }
 
@@ -170,7 +168,13 @@ TEST_F(ToveUpdatesTest, FailedChecksAnswerOnlyWhenAsked) {
         const char* name;
         Reply reply;
     };
-    const QByteArray insecure = "http://127.0.0.1:" + QByteArray::number(server.port()) + "/x";
+    // A plain HTTP server that a followed redirect would reach.
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
+    int plainConnections = 0;
+    QObject::connect(&plain, &QTcpServer::newConnection, [&] { ++plainConnections; });
+    const QByteArray insecure =
+        "http://127.0.0.1:" + QByteArray::number(plain.serverPort()) + "/tove/version.json";
     for (const Row& row : {Row{"503", Reply{503, "{}"}},
                            Row{"redirect to http", Reply{302, {}, {{"Location", insecure}}}},
                            Row{"not a record", Reply{200, "{\"version\":\"1\"}"}}}) {
@@ -183,6 +187,7 @@ TEST_F(ToveUpdatesTest, FailedChecksAnswerOnlyWhenAsked) {
         checkAndWait(true);
         EXPECT_EQ(u.answer(), std::optional<std::string>("Couldn't check. Try again later."));
     }
+    EXPECT_EQ(plainConnections, 0);
 }
 
 TEST_F(ToveUpdatesTest, FollowsARedirectOnlyToHttps) {
@@ -276,6 +281,36 @@ TEST_F(ToveUpdatesInstallTest, ADownloadRefusedByTheServerFails) {
         EXPECT_EQ(entry.path().filename(), "feed.json");
 }
 
+TEST_F(ToveUpdatesInstallTest, AnInstallerFailureShowsItsMessageAndRemovesTheImage) {
+    auto& u = make();
+    makeRunningCopy(root() / "Apps" / "Mirl Tove.app");
+    const std::string before = treeDigest(root() / "Apps");
+    writeText(tmp / "release.dmg", "not the announced image");
+    offer("file://" + (tmp / "release.dmg").string(), std::string(64, 'a'));
+    u.install();
+    ASSERT_TRUE(waitUntil([&] { return u.stage().kind == Kind::failed; }));
+    EXPECT_EQ(u.stage().message, "The download was damaged. Try again.");
+    EXPECT_EQ(treeDigest(root() / "Apps"), before);
+    for (const auto& entry : fs::directory_iterator(tmp))
+        EXPECT_EQ(entry.path().filename().string().rfind("MirlTove-", 0), std::string::npos);
+    // The button now reads "Try again", and pressing it starts over.
+    u.install();
+    EXPECT_EQ(u.stage(), update::Stage::downloading(0));
+    ASSERT_TRUE(waitUntil([&] { return u.stage().kind == Kind::failed; }));
+}
+
+TEST_F(ToveUpdatesInstallTest, ADownloadThatStallsRunsOutOfTime) {
+    auto env = environment();
+    env.client.idleTimeout = std::chrono::milliseconds(300);
+    auto& u = make(std::move(env));
+    makeRunningCopy(root() / "Apps" / "Mirl Tove.app");
+    offer(server.url("/a.dmg").toStdString(), "ab");
+    server.respond = [](const Request&) { return Reply{200, "late", {}, 5000}; };
+    u.install();
+    ASSERT_TRUE(waitUntil([&] { return u.stage().kind == Kind::failed; }, std::chrono::seconds(4)));
+    EXPECT_EQ(u.stage().message, "The download didn't finish (The request timed out.).");
+}
+
 TEST_F(ToveUpdatesInstallTest, InstallsQuitsAndTheNewBuildStartsAndReportsUpdated) {
     // The running copy's folder has shell metacharacters in it; the new build's executable
     // notes that it started.
@@ -301,11 +336,20 @@ TEST_F(ToveUpdatesInstallTest, InstallsQuitsAndTheNewBuildStartsAndReportsUpdate
     offer("file://" + (tmp / "release.dmg").string(), fileSha256(tmp / "release.dmg"));
     fs::remove_all(source);
 
+    std::vector<update::Stage> stages;
+    QObject::connect(&u, &ToveUpdates::stageChanged, [&] { stages.push_back(u.stage()); });
     u.install();
     ASSERT_TRUE(waitUntil([&] { return terminated || u.stage().kind == Kind::failed; }))
         << u.stage().message;
     ASSERT_TRUE(terminated) << u.stage().message;
-    EXPECT_EQ(u.stage().kind, Kind::installing);
+    ASSERT_GE(stages.size(), 2u);
+    EXPECT_EQ(stages.front(), update::Stage::downloading(0));
+    EXPECT_EQ(stages.back(), update::Stage::installing());
+    for (std::size_t i = 1; i + 1 < stages.size(); ++i) {
+        EXPECT_EQ(stages[i].kind, Kind::downloading);
+        EXPECT_GE(stages[i].fraction, stages[i - 1].fraction);
+        EXPECT_LE(stages[i].fraction, 1.0);
+    }
     EXPECT_EQ(update::UpdateInstaller::bundleBuild(bundle), 8);
     EXPECT_EQ(platform::Defaults::standard().object("toveUpdatedTo"), plist::Value(8));
     for (const auto& entry : fs::directory_iterator(tmp))

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/xattr.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -94,21 +93,73 @@ TEST_F(UpdateInstallerTest, InstallsASignedNewerBuildInPlace) {
     expectCleanAndUntouched();
 }
 
-TEST_F(UpdateInstallerTest, ClearsTheQuarantineMarkOfTheCopy) {
-    const fs::path source = root() / "image-source" / "Mirl Tove.app";
-    makeBundle(source, BundleSpec{});
-    sign(source, kPinned);
-    if (::lsetxattr((source / "Contents/Info.plist").c_str(), "user.com.apple.quarantine", "q", 1,
-                    0) != 0)
-        GTEST_SKIP() << "no user extended attributes here";
-    makeImage(source.parent_path(), dmg);
-    // The image format keeps no attributes, so mark the copy the way a download would.
-    Release release{"1.7", 7, "file://" + dmg.string(), fileSha256(dmg), std::nullopt};
+// Each tool run as "NAME FIRST-OPTION", with " -R" when it checks a requirement.
+std::vector<std::string> toolRuns(const fs::path& root) {
+    auto state = nlohmann::json::parse(readText(root / "state.json"));
+    std::vector<std::string> runs;
+    for (const auto& run : state["tools"].value("runs", nlohmann::json::array())) {
+        std::string line = run[0].get<std::string>();
+        const std::string first = run.size() > 1 ? run[1].get<std::string>() : "";
+        if (line == "hdiutil" || first.rfind('-', 0) == 0) line += " " + first;
+        for (const auto& arg : run)
+            if (arg.get<std::string>().rfind("-R=", 0) == 0) line += " -R";
+        runs.push_back(line);
+    }
+    return runs;
+}
+
+TEST_F(UpdateInstallerTest, RunsItsStepsInOrder) {
+    Release release = image(BundleSpec{});
+    hostSet("tools.log", true);
     UpdateInstaller::install(dmg, release, "app.mirl.Screen", running, options);
-    char value[8];
-    EXPECT_LT(::lgetxattr((running / "Contents/Info.plist").c_str(), "user.com.apple.quarantine",
-                          value, sizeof value),
-              0);
+    EXPECT_EQ(
+        toolRuns(root()),
+        (std::vector<std::string>{"hdiutil attach", "codesign --verify", "codesign -d",
+                                  "codesign --verify -R", "ditto", "xattr -dr", "codesign --verify",
+                                  "codesign --verify -R", "hdiutil detach"}));
+    auto state = nlohmann::json::parse(readText(root() / "state.json"));
+    const auto& attach = state["tools"]["runs"][0];
+    const fs::path mountPoint = attach[8].get<std::string>();
+    EXPECT_EQ(attach, nlohmann::json::array({"hdiutil", "attach", dmg.string(), "-nobrowse",
+                                             "-readonly", "-noautoopen", "-noverify", "-mountpoint",
+                                             mountPoint.string()}));
+    EXPECT_EQ(mountPoint.filename(), "mnt");
+    EXPECT_EQ(mountPoint.parent_path().parent_path(), options.temporaryFolder);
+    EXPECT_EQ(mountPoint.parent_path().filename().string().rfind("mirl-update-", 0), 0u);
+    // The staging copy sits in a private folder beside the running copy.
+    const fs::path staged = state["tools"]["runs"][4][2].get<std::string>();
+    EXPECT_EQ(staged.filename(), "Mirl Tove.app");
+    EXPECT_EQ(staged.parent_path().parent_path(), running.parent_path());
+    EXPECT_EQ(staged.parent_path().filename().string().rfind(".Mirl-update-7-", 0), 0u);
+}
+
+TEST_F(UpdateInstallerTest, EarlyFailuresRunNoTool) {
+    Release release = image(BundleSpec{});
+    hostSet("tools.log", true);
+    Release damaged = release;
+    damaged.sha256 = std::string(64, 'f');
+    EXPECT_EQ(failure(damaged).kind(), Kind::checksum);
+    hostSet("readOnlyVolumes", nlohmann::json::array({running.parent_path().string()}));
+    EXPECT_EQ(failure(release).kind(), Kind::notWritable);
+    EXPECT_TRUE(toolRuns(root()).empty());
+}
+
+TEST_F(UpdateInstallerTest, ClearsTheQuarantineMarkOfTheCopy) {
+    Release release = image(BundleSpec{});
+    // A downloaded image is quarantined, and so is everything it holds once attached.
+    if (tool({"xattr", "-w", "com.apple.quarantine", "0081;download", dmg.string()}) != 0)
+        GTEST_SKIP() << "no user extended attributes here";
+    const fs::path probe = root() / "probe";
+    fs::create_directories(probe);
+    ASSERT_EQ(tool({"hdiutil", "attach", dmg.string(), "-mountpoint", probe.string()}), 0);
+    EXPECT_EQ(tool({"xattr", "-p", "com.apple.quarantine", (probe / "Mirl Tove.app").string()}), 0);
+    ASSERT_EQ(tool({"hdiutil", "detach", probe.string()}), 0);
+    fs::remove(probe);
+
+    UpdateInstaller::install(dmg, release, "app.mirl.Screen", running, options);
+    for (const auto& entry : fs::recursive_directory_iterator(running))
+        EXPECT_NE(tool({"xattr", "-p", "com.apple.quarantine", entry.path().string()}), 0)
+            << entry.path();
 }
 
 struct FailureCase {
