@@ -53,7 +53,7 @@ constexpr const char* kFreshText = R"({
   "applications": [],
   "locked": false,
   "power": {"source": "AC Power"},
-  "loginItem": {"status": "notRegistered", "needsApproval": false, "settingsOpened": 0}
+  "loginItem": {"status": "disabled", "needsApproval": false, "settingsOpened": 0}
 })";
 
 const Json& freshJson() {

@@ -1,6 +1,7 @@
 // mirl-host: the window into the simulated Mac, for people and tests.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -40,6 +41,11 @@ Commands:
                     for tests and releases are made with it:
                       tool hdiutil create -srcfolder DIR IMAGE
                       tool codesign --sign IDENTITY|- --force BUNDLE
+  attach ID [NAME]  display ID comes online (a screen-layout change); a display not listed yet
+                    is added at the end as an external display named NAME [External Display]
+                    whose backlight cannot be read
+  detach ID         display ID goes offline (it stays listed, as a closed lid or an unplugged
+                    monitor the system still remembers); exit status 1 when it is not listed
   help              this text
 
 A PATH joins object keys with '.' and picks array elements with [N], for example
@@ -112,10 +118,11 @@ The state file, key by key (a fresh machine has the values in brackets):
   tools.fail.NAME       text the tool NAME prints before it fails with status 1 [absent]
   tools.log             true: every tool run is appended to tools.runs[] as [NAME, ARGS...]
   loginItem             the main application's login item (SMAppService.mainApp)
-    status              notRegistered, enabled, requiresApproval or notFound [notRegistered]
+    status              disabled, enabled, requiresApproval or notFound; anything else reads
+                        as disabled [disabled]
     needsApproval       true: registering leaves the status at requiresApproval [false]
-    registerError       optional text: registering fails with it and changes nothing
-    unregisterError     optional text: unregistering fails with it and changes nothing
+    registerFails       true: registering is refused (EPERM) and changes nothing [absent]
+    unregisterFails     true: unregistering is refused (EPERM) and changes nothing [absent]
     settingsOpened      how often the Login Items pane of System Settings was opened [0]
 
 Applications installed on the machine are bundles in <root>/Applications (NAME.app with
@@ -157,6 +164,40 @@ void checkReadable() {
     if (::access(root.c_str(), R_OK | X_OK) != 0 ||
         (fs::exists(state, ec) && ::access(state.c_str(), R_OK) != 0))
         throw Failure{2, "cannot read " + state.string()};
+}
+
+// A display id: decimal digits within CGDirectDisplayID's 32 bits.
+std::uint32_t displayId(const std::string& text) {
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        usageError("ID must be a display id (decimal digits): " + text);
+    const unsigned long long value = std::stoull(text);
+    if (value > 0xFFFFFFFFull) usageError("ID is out of range: " + text);
+    return static_cast<std::uint32_t>(value);
+}
+
+// Sets display `id` online or offline; attaching adds a display that is not listed. Whether the
+// display is (now) listed.
+bool setOnline(host::Json& state, std::uint32_t id, bool online, const std::string& name) {
+    host::Json& displays = state["displays"];
+    if (!displays.is_array()) {
+        if (!displays.is_null()) throw host::PathError("displays is not an array");
+        displays = host::Json::array();
+    }
+    for (auto& entry : displays) {
+        if (entry.is_object() && entry.value("id", host::Json()) == host::Json(id)) {
+            entry["online"] = online;
+            return true;
+        }
+    }
+    if (!online) return false;
+    displays.push_back({{"id", id},
+                        {"name", name},
+                        {"builtin", false},
+                        {"online", true},
+                        {"backlight", 1.0},
+                        {"backlightReadable", false}});
+    return true;
 }
 
 void print(const host::Json& value) {
@@ -213,6 +254,17 @@ int run(std::vector<std::string> args) {
     if (command == "reset") {
         expectArgs(args, 0, "reset");
         host::reset();
+        return 0;
+    }
+    if (command == "attach" || command == "detach") {
+        const bool attach = command == "attach";
+        if (args.size() < 2 || args.size() > (attach ? 3u : 2u))
+            usageError(attach ? "usage: mirl-host attach ID [NAME]" : "usage: mirl-host detach ID");
+        const auto id = displayId(args[1]);
+        const std::string name = args.size() == 3 ? args[2] : "External Display";
+        bool found = false;
+        host::update([&](host::Json& state) { found = setOnline(state, id, attach, name); });
+        if (!found) throw Failure{1, "no display " + args[1]};
         return 0;
     }
     usageError("unknown command " + host::quoted(command));

@@ -93,8 +93,12 @@ void InkSlider::paintEvent(QPaintEvent*) {
     p.setBrush(Palette::color(Palette::Role::ink, this));
     p.drawRoundedRect(QRectF(0, mid - 1.5, kKnob / 2 + f * travel, 3), 1.5, 1.5);
     const QRectF knob(f * travel, mid - kKnob / 2, kKnob, kKnob);
+    // The shadow (black at 20 %, 1 point down, softened by a wider faint ring) stays inside the
+    // slider's 16-point height.
+    p.setBrush(QColor::fromRgbF(0, 0, 0, 0.08f));
+    p.drawEllipse(knob.translated(0, 0.5).adjusted(-1, -0.5, 1, 0));
     p.setBrush(QColor::fromRgbF(0, 0, 0, 0.2f));
-    p.drawEllipse(knob.translated(0, 1).adjusted(-1, -1, 1, 1));
+    p.drawEllipse(knob.translated(0, 0.5).adjusted(-0.25, 0, 0.25, 0));
     p.setBrush(Qt::white);
     p.drawEllipse(knob);
     p.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.1f), 1));

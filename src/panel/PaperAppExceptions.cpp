@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -65,6 +64,12 @@ protected:
     }
 };
 
+QString withoutLeadingZeros(const QString& digits) {
+    int i = 0;
+    while (i < digits.size() && digits[i] == '0') ++i;
+    return digits.mid(i);
+}
+
 // The comparison a file browser uses: case ignored, runs of digits by their value, the rest
 // by the locale's collation (or plain caseless order where the locale has none).
 int naturalCompare(const QString& a, const QString& b, const QCollator& collator) {
@@ -77,12 +82,7 @@ int naturalCompare(const QString& a, const QString& b, const QCollator& collator
         const QString runA = a.mid(i, ei - i), runB = b.mid(j, ej - j);
         int order = 0;
         if (digitA && digitB) {
-            const QString na = runA.mid(runA.indexOf(QRegularExpression("[^0]")) < 0
-                                            ? runA.size()
-                                            : runA.indexOf(QRegularExpression("[^0]")));
-            const QString nb = runB.mid(runB.indexOf(QRegularExpression("[^0]")) < 0
-                                            ? runB.size()
-                                            : runB.indexOf(QRegularExpression("[^0]")));
+            const QString na = withoutLeadingZeros(runA), nb = withoutLeadingZeros(runB);
             order = na.size() != nb.size() ? (na.size() < nb.size() ? -1 : 1) : na.compare(nb);
         } else {
             order = collator.compare(runA, runB);

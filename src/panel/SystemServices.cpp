@@ -6,7 +6,9 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "panel/Palette.h"
 #include "panel/PanelServices.h"
+#include "platform/Appearance.h"
 #include "platform/Defaults.h"
 #include "platform/LoginItem.h"
 #include "platform/Workspace.h"
@@ -20,9 +22,9 @@ namespace {
 
 namespace loginitem = platform::loginitem;
 
-std::optional<QString> text(const std::optional<std::string>& error) {
-    if (!error) return std::nullopt;
-    return QString::fromStdString(*error);
+std::optional<QString> text(int error) {
+    if (error == 0) return std::nullopt;
+    return QString::fromStdString(loginitem::errorText(error));
 }
 
 // A chooser of application bundles: bundles are folders, so the dialog picks folders, several
@@ -57,6 +59,8 @@ QString makerSiteUrl() {
 }
 
 PanelServices systemServices() {
+    Palette::setSystemAppearance(
+        [] { return platform::appearance::isDark() ? Appearance::dark : Appearance::light; });
     PanelServices s;
     s.fontSmoothingDisabled = [] { return FontSmoothing::isDisabled(); };
     s.setFontSmoothingDisabled = [](bool disabled) {
@@ -70,13 +74,13 @@ PanelServices systemServices() {
                 return PanelServices::LoginStatus::requiresApproval;
             case loginitem::Status::notFound:
                 return PanelServices::LoginStatus::notFound;
-            case loginitem::Status::notRegistered:
+            case loginitem::Status::disabled:
                 break;
         }
         return PanelServices::LoginStatus::notRegistered;
     };
     s.registerLogin = [] { return text(loginitem::registerApp()); };
-    s.unregisterLogin = [] { return text(loginitem::unregisterApp()); };
+    s.unregisterLogin = [] { return text(loginitem::unregister()); };
     s.openLoginItemsSettings = [] { loginitem::openSystemSettingsLoginItems(); };
     s.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
     s.applicationIcon = [](const QString& identifier) {

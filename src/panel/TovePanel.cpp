@@ -87,7 +87,8 @@ TovePanel::TovePanel(PanelModel& model, UpdatesModel& updates, PanelServices ser
       model_(model),
       updates_(updates),
       services_(std::move(services)),
-      glowMotion_(new QVariantAnimation(this)) {
+      glowMotion_(new QVariantAnimation(this)),
+      onMotion_(new QVariantAnimation(this)) {
     installKitAccessibility();
     setFont(Palette::ui(13));
     setFixedWidth(kWidth);
@@ -100,6 +101,13 @@ TovePanel::TovePanel(PanelModel& model, UpdatesModel& updates, PanelServices ser
     connect(glowMotion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         glow_ = v.toDouble();
         update();
+    });
+    onLook_ = model_.enabled() ? 1 : 0;
+    onMotion_->setDuration(int(kGlowMs));
+    onMotion_->setEasingCurve(Kit::easeOut());
+    connect(onMotion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        onLook_ = v.toDouble();
+        applyOnLook();
     });
     build();
     connect(&model_, &PanelModel::changed, this, &TovePanel::refresh);
@@ -125,8 +133,12 @@ void TovePanel::build() {
     column_->addWidget(header_);
     column_->addWidget(controls_);
     column_->addWidget(new Rule(this));
+    // The footer row and the version line, which stands 4 points closer than the sections.
+    footerBlock_ = new QWidget(this);
+    footerColumn_ = columnOf(footerBlock_, kSpacing - 4);
     footer_ = buildFooter();
-    column_->addWidget(footer_);
+    footerColumn_->addWidget(footer_);
+    column_->addWidget(footerBlock_);
     refreshUpdates();
 }
 
@@ -263,7 +275,7 @@ QWidget* TovePanel::buildControls() {
 }
 
 QWidget* TovePanel::buildFooter() {
-    auto* footer = new QWidget(this);
+    auto* footer = new QWidget(footerBlock_);
     footer->setFixedWidth(kWidth - 2 * kPadding);
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
@@ -384,10 +396,9 @@ void TovePanel::refreshUpdates() {
         }
     }
     if (!versionLine_) {
-        versionLine_ = updates_.makeVersionLine(this);
+        versionLine_ = updates_.makeVersionLine(footerBlock_);
         if (versionLine_) {
-            column_->addSpacing(-4);
-            column_->addWidget(versionLine_);
+            footerColumn_->addWidget(versionLine_);
         }
     }
 }
@@ -401,7 +412,14 @@ void TovePanel::refresh() {
     notice_->setVisible(notice.has_value());
 
     const Mode mode = model_.mode();
-    Kit::setOpacity(modeGrid_, enabled ? 1 : 0.55);
+    const double look = enabled ? 1 : 0;
+    if (onMotion_->state() == QAbstractAnimation::Running ? onMotion_->endValue().toDouble() != look
+                                                          : onLook_ != look) {
+        onMotion_->stop();
+        onMotion_->setStartValue(onLook_);
+        onMotion_->setEndValue(look);
+        onMotion_->start();
+    }
     for (ModeTile* t : tiles_) {
         t->setSelected(enabled && t->mode() == mode);
         Kit::setPlainToolTip(
@@ -410,7 +428,7 @@ void TovePanel::refresh() {
     }
 
     sliderGrid_->setEnabled(enabled);
-    Kit::setOpacity(sliderGrid_, enabled ? 1 : 0.4);
+    applyOnLook();
     grayCell_->setEnabled(mode != Mode::red);
     Kit::setOpacity(grayCell_, mode == Mode::red ? 0.4 : 1);
     slider("Matte paper")->setValue(model_.ink());
@@ -424,11 +442,16 @@ void TovePanel::refresh() {
     toggle(kSmoothing)->setOn(fontSmoothing_);
     toggle(kSchedule)->setOn(model_.autoSchedule());
     schedule_->setVisible(model_.autoSchedule());
-    schedule_->refresh();
+    if (model_.autoSchedule()) schedule_->refresh();
     toggle(kLogin)->setOn(atLogin_);
     loginLine_->setText(loginNote_.value_or(QString()));
     loginLine_->setVisible(loginNote_.has_value());
     update();
+}
+
+void TovePanel::applyOnLook() {
+    Kit::setOpacity(modeGrid_, 0.55 + 0.45 * onLook_);
+    Kit::setOpacity(sliderGrid_, 0.4 + 0.6 * onLook_);
 }
 
 void TovePanel::paintEvent(QPaintEvent*) {

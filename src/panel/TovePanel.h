@@ -76,6 +76,8 @@ public:
     QWidget* header() const { return header_; }
     QWidget* controls() const { return controls_; }
     QWidget* footer() const { return footer_; }
+    QWidget* updateBox() const { return updateBox_; }
+    QWidget* versionLine() const { return versionLine_; }
 
     QSize sizeHint() const override;
 
@@ -100,11 +102,18 @@ private:
     std::optional<QString> loginNote_;
     double glow_ = 0;
     QVariantAnimation* glowMotion_;
+    // How far the controls show the switch as on (1) or off (0): tiles dim to 0.55 and the
+    // sliders to 0.4 with it, in the same ease-out as the glow.
+    double onLook_ = 0;
+    QVariantAnimation* onMotion_;
+    void applyOnLook();
 
     QVBoxLayout* column_ = nullptr;
     QWidget* header_ = nullptr;
     QWidget* controls_ = nullptr;
     QWidget* footer_ = nullptr;
+    QWidget* footerBlock_ = nullptr;
+    QVBoxLayout* footerColumn_ = nullptr;
     InkSwitch* main_ = nullptr;
     TextLine* hint_ = nullptr;
     TextLine* notice_ = nullptr;

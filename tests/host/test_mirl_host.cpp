@@ -157,3 +157,31 @@ TEST_F(MirlHost, OddStateFilesReadAsFreshAndAreKeptAside) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MirlHost, AttachAndDetachChangeTheScreenLayout) {
+    ASSERT_EQ(tool({"attach", "7", "Studio"}).status, 0);
+    ASSERT_EQ(tool({"detach", "1"}).status, 0);
+    const Json displays = host::read()["displays"];
+    ASSERT_EQ(displays.size(), 2u);
+    EXPECT_EQ(displays[0]["online"], false);
+    EXPECT_EQ(displays[0]["backlight"], 0.8);  // a detached display keeps what it had
+    EXPECT_EQ(displays[1]["id"], 7);
+    EXPECT_EQ(displays[1]["name"], "Studio");
+    EXPECT_EQ(displays[1]["online"], true);
+    EXPECT_EQ(displays[1]["backlightReadable"], false);
+
+    ASSERT_EQ(tool({"attach", "1"}).status, 0);
+    EXPECT_EQ(host::read()["displays"][0]["online"], true);
+    EXPECT_EQ(host::read()["displays"].size(), 2u);  // known displays are not added twice
+
+    const Json before = host::read();
+    EXPECT_EQ(tool({"detach", "9"}).status, 1);
+    for (auto args : std::vector<std::vector<std::string>>{
+             {"attach"}, {"attach", "-1"}, {"attach", "4294967296"}, {"detach", "1", "x"}})
+        EXPECT_EQ(tool(args).status, 2) << args.back();
+    EXPECT_EQ(host::read(), before);
+}
+
+}  // namespace

@@ -1,4 +1,7 @@
+#include <QAccessible>
+
 #include "PanelTestSupport.h"
+#include "panel/KitAccessibility.h"
 #include "panel/Palette.h"
 #include "panel/StatusIcon.h"
 #include "panel/Wordmark.h"
@@ -57,6 +60,7 @@ TEST_F(StatusIconTest, GlyphPathLanguage) {
 }
 
 TEST_F(StatusIconTest, WordmarkColoursAndAccessibility) {
+    installKitAccessibility();
     Wordmark mark;
     const QImage image = render(mark, 2);
     // Somewhere in the product name there is ink, in the edition the deep sun.
@@ -69,6 +73,26 @@ TEST_F(StatusIconTest, WordmarkColoursAndAccessibility) {
         }
     EXPECT_TRUE(ink);
     EXPECT_TRUE(sun);
+    auto* access = QAccessible::queryAccessibleInterface(&mark);
+    EXPECT_EQ(access->role(), QAccessible::Heading);
+    EXPECT_EQ(access->text(QAccessible::Name), "Mirl Tove");
+    EXPECT_EQ(access->childCount(), 0);
+}
+
+TEST_F(StatusIconTest, LogoMarkLitDiscAndUnlitRing) {
+    LogoMark lit(true), unlit(false);
+    EXPECT_EQ(lit.size(), QSize(24, 34));  // 0.68 x 34 wide
+    const QImage on = render(lit, 2), off = render(unlit, 2);
+    // Beside the bar, inside the disc: the sun gradient when lit, nothing when unlit.
+    const QColor inside = pixel(on, 6, 17);
+    EXPECT_GT(inside.red(), 200);
+    EXPECT_LT(inside.blue(), 100);
+    EXPECT_EQ(pixel(off, 6, 17).alpha(), 0);
+    EXPECT_TRUE(
+        near(pixel(off, 0.6, 17), Palette::color(Palette::Role::faint, Appearance::light), 40));
+    // The bar stands through both, beyond the disc.
+    EXPECT_TRUE(near(pixel(on, 12, 2), Palette::color(Palette::Role::ink, Appearance::light), 2));
+    EXPECT_TRUE(near(pixel(off, 12, 2), Palette::color(Palette::Role::ink, Appearance::light), 2));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "PanelTestSupport.h"
 #include "panel/AnimationClock.h"
+#include "panel/CottonGrain.h"
 #include "panel/InkSlider.h"
 #include "panel/InkSwitch.h"
 #include "panel/Kit.h"
@@ -106,6 +107,43 @@ TEST_F(TovePanelTest, SectionGeometry) {
     EXPECT_EQ(panel->toggle("Disable temporal dithering"), nullptr);
 }
 
+class OfferingUpdates : public UpdatesModel {
+public:
+    bool offer = true;
+    bool hasOffer() const override { return offer; }
+    QWidget* makeUpdateBox(QWidget* parent) override {
+        auto* box = new QWidget(parent);
+        box->setFixedSize(290, 40);
+        return box;
+    }
+    QWidget* makeVersionLine(QWidget* parent) override {
+        auto* line = new QWidget(parent);
+        line->setFixedSize(290, 12);
+        return line;
+    }
+};
+
+// With an update the box and its own rule stand between the block's closing rule and the rule
+// above the footer; the version line stands 4 points closer than a section.
+TEST_F(TovePanelTest, UpdateBoxAndVersionLinePlaces) {
+    OfferingUpdates offering;
+    TovePanel panel(model, offering, system.services());
+    panel.show();
+    panel.adjustSize();
+    const QRect controls = frameIn(panel.controls(), &panel);
+    const QRect box = frameIn(panel.updateBox(), &panel);
+    const QRect footer = frameIn(panel.footer(), &panel);
+    const QRect version = frameIn(panel.versionLine(), &panel);
+    EXPECT_EQ(box.top(), controls.bottom() + 1 + 18);
+    // box, 18, its rule, 18, the rule above the footer, 18, the footer
+    EXPECT_EQ(footer.top(), box.bottom() + 1 + 18 + 1 + 18 + 1 + 18);
+    EXPECT_EQ(version.top(), footer.bottom() + 1 + 14);
+    EXPECT_EQ(panel.height(), version.bottom() + 1 + 20);
+    offering.offer = false;
+    emit offering.changed();
+    EXPECT_EQ(panel.updateBox(), nullptr);
+}
+
 // The glow: sun orange at 16 % near 10 % / 6 % of the panel, nothing far from it; rendered at
 // 1x and 2x; fading out over 0.35 s when the paper look goes.
 TEST_F(TovePanelTest, GlowAndItsFade) {
@@ -128,9 +166,27 @@ TEST_F(TovePanelTest, GlowAndItsFade) {
     clock.advance(100);
     EXPECT_GT(panel->glow(), 0.05);
     EXPECT_LT(panel->glow(), 0.95);
+    // The tiles dim with it.
+    EXPECT_GT(Kit::opacityOf(panel->tile(Mode::paper)), 0.56);
+    EXPECT_LT(Kit::opacityOf(panel->tile(Mode::paper)), 0.99);
     clock.advance(300);
     EXPECT_EQ(panel->glow(), 0);
+    EXPECT_DOUBLE_EQ(Kit::opacityOf(panel->tile(Mode::paper)), 0.55);
     EXPECT_TRUE(near(pixel(render(*panel), 33, panel->height() * 0.06), paper));
+}
+
+// The grain lies over the paper at half opacity, tiled at 500 points.
+TEST_F(TovePanelTest, GrainOverPaperAtHalfOpacity) {
+    QImage grain(1000, 1000, QImage::Format_ARGB32);
+    grain.fill(Qt::black);
+    grain.setDevicePixelRatio(2);
+    CottonGrain::setImageForTesting(grain);
+    model.enabled_ = false;
+    auto panel = make();
+    const QColor paper = Palette::color(Palette::Role::paper, Appearance::light);
+    const QColor expected =
+        QColor::fromRgbF(paper.redF() / 2, paper.greenF() / 2, paper.blueF() / 2);
+    EXPECT_TRUE(near(pixel(render(*panel), 325, panel->height() - 3), expected));
 }
 
 TEST_F(TovePanelTest, PausedAppTurnsGlowOffWithSwitchOn) {

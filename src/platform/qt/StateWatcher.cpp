@@ -1,0 +1,65 @@
+#include "platform/qt/StateWatcher.h"
+
+#include <QCoreApplication>
+#include <filesystem>
+
+#include "host/Root.h"
+#include "host/State.h"
+#include "platform/DisplayReconfiguration.h"
+
+namespace platform::qt {
+
+namespace {
+QString statePath() {
+    return QString::fromStdString((host::root() / "state.json").string());
+}
+}  // namespace
+
+StateWatcher& StateWatcher::shared() {
+    static StateWatcher* watcher = new StateWatcher(QCoreApplication::instance());
+    return *watcher;
+}
+
+StateWatcher::StateWatcher(QObject* parent) : QObject(parent) {
+    coalesce_.setSingleShot(true);
+    coalesce_.setInterval(0);
+    connect(&coalesce_, &QTimer::timeout, this, &StateWatcher::check);
+    connect(&files_, &QFileSystemWatcher::fileChanged, this, &StateWatcher::scheduleCheck);
+    connect(&files_, &QFileSystemWatcher::directoryChanged, this, &StateWatcher::scheduleCheck);
+    last_ = host::read();
+    arm();
+}
+
+// An atomic replace puts a new file at the path: the watch on the old one goes with it, so the
+// path is added again whenever it is missing from the list. The directory watch sees a state
+// file that did not exist yet.
+void StateWatcher::arm() {
+    const QString dir = QString::fromStdString(host::ensureDir(host::root()).string());
+    if (!files_.directories().contains(dir)) files_.addPath(dir);
+    const QString file = statePath();
+    if (!files_.files().contains(file) && std::filesystem::exists(file.toStdString()))
+        files_.addPath(file);
+}
+
+void StateWatcher::scheduleCheck() {
+    if (!coalesce_.isActive()) coalesce_.start();
+}
+
+void StateWatcher::check() {
+    arm();
+    nlohmann::json now = host::read();
+    const auto calls = cg::reconfigurations(last_, now);
+    last_ = std::move(now);
+    for (const auto& call : calls) emit displayReconfigured(call.display, call.flags);
+}
+
+int registerDisplayReconfigurationCallback(DisplayReconfigurationCallback callback,
+                                           void* userInfo) {
+    if (!callback) return 0;
+    QObject::connect(
+        &StateWatcher::shared(), &StateWatcher::displayReconfigured, &StateWatcher::shared(),
+        [callback, userInfo](std::uint32_t d, std::uint32_t f) { callback(d, f, userInfo); });
+    return 0;
+}
+
+}  // namespace platform::qt

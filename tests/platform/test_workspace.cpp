@@ -1,0 +1,35 @@
+// Installed applications on the simulated Mac, found by bundle identifier.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Workspace.h"
+#include "support/HostFixture.h"
+
+namespace {
+
+class WorkspaceTest : public mirltest::HostFixture {};
+
+TEST_F(WorkspaceTest, InstalledApplicationsByIdentifier) {
+    namespace fs = std::filesystem;
+    const fs::path app = platform::workspace::applicationsDirectory() / "Iris.app" / "Contents";
+    fs::create_directories(app / "Resources");
+    std::ofstream(app / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>CFBundleIdentifier</key><string>com.iristech.Iris</string>
+<key>CFBundleName</key><string>Iris</string>
+<key>CFBundleIconFile</key><string>Iris</string>
+</dict></plist>)";
+    std::ofstream(app / "Resources" / "Iris.png") << "png";
+    const auto found = platform::workspace::urlForApplication("com.iristech.Iris");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->filename(), "Iris.app");
+    const auto info = platform::workspace::bundleInfo(*found);
+    EXPECT_EQ(info.name, "Iris");
+    ASSERT_TRUE(info.icon);
+    EXPECT_EQ(info.icon->filename(), "Iris.png");
+    EXPECT_FALSE(platform::workspace::urlForApplication("com.other"));
+}
+
+}  // namespace
