@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
@@ -135,8 +136,13 @@ TEST_F(UpdateBoxTest, TheTextColumnIsOneAccessibleElement) {
     auto box = make();
     EXPECT_TRUE(Kit::isHiddenFromAccessibility(box->titleLine()));
     EXPECT_TRUE(Kit::isHiddenFromAccessibility(box->captionLine()));
-    EXPECT_EQ(box->captionLine()->parentWidget()->accessibleName(),
+    QAccessibleInterface* column =
+        QAccessible::queryAccessibleInterface(box->captionLine()->parentWidget());
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->text(QAccessible::Name),
               "Mirl Tove 2.4 is available, Faster fades. " + kRestart);
+    for (TextLine* line : {box->titleLine(), box->captionLine()})
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(line)->state().invisible);
     EXPECT_EQ(box->button()->accessibleName(), "Update");
 }
 

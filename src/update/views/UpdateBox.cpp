@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "panel/Kit.h"
+#include "panel/KitAccessibility.h"
 #include "panel/Palette.h"
 #include "panel/Pill.h"
 #include "panel/TextLine.h"
@@ -55,6 +56,7 @@ QString UpdateBox::buttonTitle(const Stage& stage, bool canInstallInPlace) {
 
 UpdateBox::UpdateBox(UpdateSource& updates, Release release, QWidget* parent)
     : QWidget(parent), updates_(updates), release_(std::move(release)) {
+    installKitAccessibility();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kRowSpacing);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "panel/Kit.h"
+#include "panel/KitAccessibility.h"
 #include "panel/Palette.h"
 #include "panel/TextLine.h"
 
@@ -71,6 +72,7 @@ VersionLine::Content VersionLine::content(const UpdateState& state) {
 
 VersionLine::VersionLine(UpdateSource& updates, QWidget* parent)
     : QWidget(parent), updates_(updates) {
+    installKitAccessibility();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kSpacing);
