@@ -15,24 +15,21 @@ namespace update {
 
 namespace {
 constexpr int kRowSpacing = 12, kLineSpacing = 3;
-
-QString fromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
 }  // namespace
 
 QString UpdateBox::title(const Release& release) {
-    return QStringLiteral("Mirl Tove ") + fromUtf8(release.version) +
+    return QStringLiteral("Mirl Tove ") + QString::fromStdString(release.version) +
            QStringLiteral(" is available");
 }
 
 QString UpdateBox::caption(const Stage& stage, bool canInstallInPlace, const Release& release) {
-    if (stage.kind == Stage::Kind::failed) return fromUtf8(stage.message);
+    if (stage.kind == Stage::Kind::failed) return QString::fromStdString(stage.message);
     if (!canInstallInPlace)
         return QStringLiteral(
             "Download it, quit Mirl Tove, then drag the new one to Applications.");
     const QString restart = QStringLiteral("Restarts Mirl Tove and keeps your settings.");
-    return release.notes ? fromUtf8(*release.notes) + QLatin1Char(' ') + restart : restart;
+    return release.notes ? QString::fromStdString(*release.notes) + QLatin1Char(' ') + restart
+                         : restart;
 }
 
 QString UpdateBox::buttonTitle(const Stage& stage, bool canInstallInPlace) {
