@@ -83,6 +83,7 @@ The state file, key by key (a fresh machine has the values in brackets):
                         (1 is an integer, 1.0 a real)
   registryLookupFails   true: the service lookup itself fails [false]
   appearance            the system appearance [light], or "dark"
+  reduceMotion          the reduce-motion accessibility setting [false]
   filters               the MediaAccessibility display-filter preferences
     categories.N        category N enabled (absent: false) [1, 3, 4 false]; 1 the colour
                         filter, 3 reduce white point, 4 warmth

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kOpacityProperty = "mirlOpacity";
 constexpr const char* kHiddenProperty = "mirlHiddenFromAccessibility";
-bool still = false;
+std::function<bool()> stillSource;
 
 qreal springCurve(qreal progress) {
     return springPosition(progress * kSpringDurationMs / 1000.0);
@@ -56,11 +56,15 @@ void setPlainToolTip(QWidget* widget, const QString& text) {
 }
 
 bool reduceMotion() {
-    return still;
+    return stillSource && stillSource();
 }
 
 void setReduceMotion(bool value) {
-    still = value;
+    stillSource = [value] { return value; };
+}
+
+void setReduceMotionSource(std::function<bool()> source) {
+    stillSource = std::move(source);
 }
 
 QEasingCurve easeOut() {

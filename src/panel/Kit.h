@@ -5,6 +5,7 @@
 // curves (ease-out and the switch's spring).
 #include <QEasingCurve>
 #include <QString>
+#include <functional>
 
 class QWidget;
 class QPainter;
@@ -23,13 +24,15 @@ void begin(QPainter& painter, QWidget* widget);
 QString plainToolTip(const QString& text);
 void setPlainToolTip(QWidget* widget, const QString& text);
 
-// The system's reduce-motion setting: the switch changes at once when it is on.
+// The system's reduce-motion setting: the switch changes at once when it is on. Off unless a
+// source is given (read at each press); setReduceMotion fixes it (tests).
 bool reduceMotion();
 void setReduceMotion(bool still);
+void setReduceMotionSource(std::function<bool()> source);
 
 // Ease-out over the whole duration (the platform's standard ease-out curve).
 QEasingCurve easeOut();
-// A critically near spring (response 0.25 s, damping fraction 0.85), mapped onto
+// An underdamped spring (response 0.25 s, damping fraction 0.85), mapped onto
 // kSpringDuration: progress 0..1 of the animation gives the spring's position.
 inline constexpr int kSpringDurationMs = 400;
 QEasingCurve spring();

@@ -37,13 +37,11 @@ void PanelPopover::showUnder(const QRect& anchor) {
 }
 
 void PanelPopover::showEvent(QShowEvent* event) {
-    panel_->refreshSystemState();
     QWidget::showEvent(event);
     emit shown();
 }
 
 void PanelPopover::hideEvent(QHideEvent* event) {
-    panel_->clearUpdateAnswer();
     QWidget::hideEvent(event);
     emit hidden();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The popover: a frameless popup window that holds the panel, placed under the status item. It
-// closes on a click elsewhere and on Escape; each opening reads the system state afresh, each
-// closing clears the update answer. Main thread only.
+// closes on a click elsewhere and on Escape (the panel itself reads the system state afresh on
+// each opening and clears the update answer on each closing). Main thread only.
 #include <QWidget>
 
 class TovePanel;

@@ -35,7 +35,8 @@ struct PanelServices {
 std::optional<std::pair<QString, QString>> readBundle(const QString& bundlePath);
 
 // The services over the platform layer; terminateApp quits the Qt application unless replaced.
-// Also makes the palette follow the system's appearance.
+// Also makes the palette follow the system's appearance and the switches its reduce-motion
+// setting.
 PanelServices systemServices();
 // The maker's page for the full application (a setting of the build).
 QString makerSiteUrl();

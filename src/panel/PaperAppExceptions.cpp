@@ -178,7 +178,11 @@ void PaperAppExceptions::rebuildRows(const std::vector<Entry>& entries) {
         }
         delete item;
     }
-    for (const Entry& entry : entries) rowLayout_->addWidget(makeRow(entry));
+    for (const Entry& entry : entries) {
+        QWidget* row = makeRow(entry);
+        rowLayout_->addWidget(row);
+        row->show();  // at once, not on the next turn of the event loop
+    }
     const bool scrolls = compact_ && int(entries.size()) > kVisibleRows;
     if (scrolls && !scroll_) {
         listSlot_->removeWidget(rowBox_);
@@ -192,6 +196,8 @@ void PaperAppExceptions::rebuildRows(const std::vector<Entry>& entries) {
         rowBox_->setAutoFillBackground(false);
         scroll_->setWidget(rowBox_);
         listSlot_->addWidget(scroll_);
+        rowBox_->show();
+        scroll_->show();
     } else if (!scrolls && (scroll_ || !built_)) {
         if (scroll_) {
             scroll_->takeWidget();

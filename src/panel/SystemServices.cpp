@@ -6,17 +6,18 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "engine/Engine.h"
+#include "panel/EngineModel.h"
+#include "panel/Kit.h"
 #include "panel/Palette.h"
 #include "panel/PanelServices.h"
+#include "panel/TovePanel.h"
 #include "platform/Appearance.h"
 #include "platform/Defaults.h"
 #include "platform/LoginItem.h"
+#include "platform/ReduceMotion.h"
 #include "platform/Workspace.h"
 #include "system/FontSmoothing.h"
-
-#ifndef MIRL_MAKER_SITE
-#define MIRL_MAKER_SITE "https://mirl.app/"
-#endif
 
 namespace {
 
@@ -61,6 +62,7 @@ QString makerSiteUrl() {
 PanelServices systemServices() {
     Palette::setSystemAppearance(
         [] { return platform::appearance::isDark() ? Appearance::dark : Appearance::light; });
+    Kit::setReduceMotionSource(platform::reducemotion::isOn);
     PanelServices s;
     s.fontSmoothingDisabled = [] { return FontSmoothing::isDisabled(); };
     s.setFontSmoothingDisabled = [](bool disabled) {
@@ -93,4 +95,16 @@ PanelServices systemServices() {
     s.chooseApplications = chooseBundles;
     s.terminateApp = [] { QCoreApplication::quit(); };
     return s;
+}
+
+TovePanel* makeTovePanel(Engine& engine, std::function<void()> terminateApp, QWidget* parent) {
+    auto* model = new EngineModel(engine, readBundle);
+    auto* updates = new UpdatesModel;
+    PanelServices services = systemServices();
+    if (terminateApp) services.terminateApp = std::move(terminateApp);
+    auto* panel = new TovePanel(*model, *updates, std::move(services), parent);
+    // Deleted with the panel, after its widgets.
+    model->setParent(panel);
+    updates->setParent(panel);
+    return panel;
 }

@@ -1,6 +1,7 @@
 #include "panel/TextLine.h"
 
 #include <QPainter>
+#include <QResizeEvent>
 #include <cmath>
 
 #include "panel/Kit.h"
@@ -35,7 +36,16 @@ void TextLine::setAlignment(Qt::Alignment alignment) {
 
 QSize TextLine::sizeHint() const {
     const QFontMetricsF fm(font());
-    return QSize(int(std::ceil(fm.horizontalAdvance(text_))), int(std::ceil(fm.height())));
+    const int line = int(std::ceil(fm.height()));
+    // A wrapping line asks for the height its current width needs (layouts that size by hint
+    // alone would otherwise cut it to one line).
+    const int height = wrap_ && width() > 0 ? std::max(line, heightForWidth(width())) : line;
+    return QSize(int(std::ceil(fm.horizontalAdvance(text_))), height);
+}
+
+void TextLine::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (wrap_ && event->oldSize().width() != width()) updateGeometry();
 }
 
 QSize TextLine::minimumSizeHint() const {

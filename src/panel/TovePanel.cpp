@@ -449,6 +449,16 @@ void TovePanel::refresh() {
     update();
 }
 
+void TovePanel::showEvent(QShowEvent* event) {
+    refreshSystemState();
+    QWidget::showEvent(event);
+}
+
+void TovePanel::hideEvent(QHideEvent* event) {
+    clearUpdateAnswer();
+    QWidget::hideEvent(event);
+}
+
 void TovePanel::applyOnLook() {
     Kit::setOpacity(modeGrid_, 0.55 + 0.45 * onLook_);
     Kit::setOpacity(sliderGrid_, 0.4 + 0.6 * onLook_);

@@ -7,6 +7,7 @@
 // login-item and login-note values, read afresh from the system each time it is shown.
 // Main thread only; created once and kept for the process's life.
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "panel/PanelModel.h"
@@ -22,6 +23,8 @@ class Disclosure;
 class ScheduleEditor;
 class PaperAppExceptions;
 class QVBoxLayout;
+
+class Engine;
 
 class TovePanel : public QWidget {
     Q_OBJECT
@@ -46,7 +49,8 @@ public:
     void setOpenAtLogin(bool on);
     void openMakerSite();
     void quitAction();
-    // Each time the panel is shown / taken off the screen.
+    // Each time the panel is shown / taken off the screen (its window's showing and hiding run
+    // them, whichever popover holds it).
     void refreshSystemState();
     void clearUpdateAnswer();
 
@@ -83,6 +87,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
     void build();
@@ -134,3 +140,8 @@ private:
     QWidget* updateRule_ = nullptr;
     QWidget* versionLine_ = nullptr;
 };
+
+// The application's panel: over `engine` (the model lives as long as the panel), with no update
+// on offer yet, the system's services and `terminateApp` as the quit path.
+TovePanel* makeTovePanel(Engine& engine, std::function<void()> terminateApp,
+                         QWidget* parent = nullptr);

@@ -38,6 +38,7 @@ TEST_F(PaperAppExceptionsTest, CompactScrollsOnlyPastFiveRows) {
     for (int i = 0; i < 5; ++i)
         model.apps_.insert(QString("id.%1").arg(i), QString("App %1").arg(i));
     PaperAppExceptions list(model, services, true);
+    list.show();
     EXPECT_EQ(list.rows().size(), 5);
     EXPECT_EQ(list.scrollArea(), nullptr);
     model.apps_.insert("id.5", "App 5");
@@ -45,9 +46,26 @@ TEST_F(PaperAppExceptionsTest, CompactScrollsOnlyPastFiveRows) {
     ASSERT_NE(list.scrollArea(), nullptr);
     EXPECT_EQ(list.scrollArea()->height(), 140);
     EXPECT_EQ(list.rows().size(), 6);
+    EXPECT_TRUE(list.rows()[5]->isVisibleTo(&list));
     EXPECT_EQ(list.rows()[0]->height(), 28);
     PaperAppExceptions full(model, services, false);
     EXPECT_EQ(full.scrollArea(), nullptr);
+}
+
+// Only the full form shows the pause note.
+TEST_F(PaperAppExceptionsTest, PauseNoteInTheFullFormOnly) {
+    model.setPaused(true);
+    auto texts = [](PaperAppExceptions& list) {
+        QStringList shown;
+        for (TextLine* line : list.findChildren<TextLine*>())
+            if (!line->isHidden()) shown << line->text();
+        return shown;
+    };
+    PaperAppExceptions full(model, services, false), compact(model, services, true);
+    EXPECT_TRUE(texts(full).contains("Paused for Photos"));
+    EXPECT_FALSE(texts(compact).contains("Paused for Photos"));
+    model.setPaused(false);
+    EXPECT_FALSE(texts(full).contains("Paused for Photos"));
 }
 
 TEST_F(PaperAppExceptionsTest, NamesWithMarkupShowLiterally) {

@@ -1,11 +1,17 @@
 #include <QTest>
 
 #include "PanelTestSupport.h"
+#include "engine/Engine.h"
 #include "host/State.h"
 #include "panel/InkSwitch.h"
+#include "panel/Kit.h"
+#include "panel/ModeTile.h"
 #include "panel/Palette.h"
+#include "panel/PanelPopover.h"
 #include "panel/TovePanel.h"
+#include "platform/Bundle.h"
 #include "support/HostFixture.h"
+#include "system/Domain.h"
 
 using namespace paneltest;
 
@@ -53,12 +59,34 @@ TEST_F(SystemServicesTest, LoginItemThroughThePlatform) {
     EXPECT_EQ(panel.loginNote(), "macOS wouldn't change this: Operation not permitted");
 }
 
-TEST_F(SystemServicesTest, PaletteFollowsTheSystemAppearance) {
+TEST_F(SystemServicesTest, FollowsTheSystemAppearanceAndReduceMotion) {
     (void)systemServices();
     QWidget view;
     EXPECT_EQ(Palette::appearanceOf(&view), Appearance::light);
     host::set("appearance", "dark");
     EXPECT_EQ(Palette::appearanceOf(&view), Appearance::dark);
+    InkSwitch still("Font smoothing");
+    host::set("reduceMotion", true);
+    still.click();
+    EXPECT_EQ(still.knobPosition(), 1);  // at once, no spring
+    Kit::setReduceMotion(false);
+}
+
+// The application's panel over a real engine, in a popover: opening reads the login item,
+// Ctrl+Q runs the quit path it was given.
+TEST_F(SystemServicesTest, MadeForTheEngine) {
+    platform::bundle::setMainIdentifierForTesting(Domain::name);
+    Engine engine(Domain::open());
+    int quits = 0;
+    PanelPopover popover(makeTovePanel(engine, [&] { ++quits; }));
+    host::set("loginItem.status", "enabled");
+    popover.showUnder(QRect(400, 0, 24, 24));
+    EXPECT_TRUE(popover.panel()->atLogin());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&popover));
+    QTest::keyClick(&popover, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+    popover.panel()->tile(Mode::amber)->click();
+    EXPECT_EQ(engine.mode(), Mode::amber);
 }
 
 }  // namespace

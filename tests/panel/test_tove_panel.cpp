@@ -6,6 +6,7 @@
 #include "PanelTestSupport.h"
 #include "panel/AnimationClock.h"
 #include "panel/CottonGrain.h"
+#include "panel/Disclosure.h"
 #include "panel/InkSlider.h"
 #include "panel/InkSwitch.h"
 #include "panel/Kit.h"
@@ -70,6 +71,13 @@ TEST_F(TovePanelTest, NoticePrecedenceAndConjunction) {
     model.conflicts_.clear();
     emit model.changed();
     EXPECT_FALSE(panel->notice()->isVisibleTo(panel.get()));
+    // The long filters notice wraps, and the panel makes room for every line.
+    model.filters_ = false;
+    emit model.changed();
+    panel->adjustSize();
+    const int line = QFontMetrics(panel->notice()->font()).height();
+    EXPECT_GE(panel->notice()->height(), 2 * line);
+    EXPECT_EQ(panel->notice()->height(), panel->notice()->heightForWidth(290));
 }
 
 // Sections stand 18 points apart inside 20 points of padding, 330 wide; with no update the two
@@ -201,6 +209,7 @@ TEST_F(TovePanelTest, PausedAppTurnsGlowOffWithSwitchOn) {
 TEST_F(TovePanelTest, BothAppearancesSideBySide) {
     auto light = make();
     auto dark = make();
+    light->move(0, 0);
     Palette::setAppearance(light.get(), Appearance::light);
     Palette::setAppearance(dark.get(), Appearance::dark);
     const QImage a = render(*light), b = render(*dark);
@@ -226,6 +235,14 @@ TEST_F(TovePanelTest, BothAppearancesSideBySide) {
     }
     EXPECT_TRUE(render(*light, 2.0).save(dir + "/panel.png"));
     EXPECT_TRUE(both.save(dir + "/panel-appearances.png"));
+    // And with everything open: the schedule, the paused applications, a login note.
+    model.autoSchedule_ = true;
+    model.apps_ = {{"com.iristech.Iris", "Iris"}, {"com.apple.Photos", "Photos"}};
+    system.needsApproval = true;
+    light->toggle("Open at login")->click();
+    light->pauseGroup()->setOpen(true);
+    emit model.changed();
+    EXPECT_TRUE(render(*light, 2.0).save(dir + "/panel-open.png"));
 }
 
 TEST_F(TovePanelTest, TileTurnsPaperOnThenSetsMode) {
@@ -383,13 +400,20 @@ TEST_F(TovePanelTest, QuitButtonAndCtrlQRunTheQuitPath) {
 TEST_F(TovePanelTest, PopoverReadsSystemOnShowAndClearsAnswerOnHide) {
     PanelPopover popover(make().release());
     system.login = PanelServices::LoginStatus::enabled;
+    const int cleared = updates.cleared;  // the fixture showed the panel on its own first
     popover.showUnder(QRect(500, 0, 24, 24));
     EXPECT_TRUE(popover.panel()->atLogin());
-    EXPECT_EQ(updates.cleared, 0);
+    EXPECT_EQ(updates.cleared, cleared);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&popover));
     QTest::keyClick(&popover, Qt::Key_Escape);
     EXPECT_FALSE(popover.isVisible());
-    EXPECT_EQ(updates.cleared, 1);
+    EXPECT_EQ(updates.cleared, cleared + 1);
+    // Closed and opened again: read afresh, cleared once more on closing.
+    system.login = PanelServices::LoginStatus::notRegistered;
+    popover.showUnder(QRect(500, 0, 24, 24));
+    EXPECT_FALSE(popover.panel()->atLogin());
+    popover.hide();
+    EXPECT_EQ(updates.cleared, cleared + 2);
     EXPECT_EQ(
         PanelPopover::placement(QRect(500, 0, 24, 24), QSize(330, 600), QRect(0, 0, 1920, 1080)),
         QPoint(347, 24));

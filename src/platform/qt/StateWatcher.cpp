@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <utility>
 
 #include "host/Root.h"
 #include "host/State.h"
@@ -45,12 +46,18 @@ void StateWatcher::scheduleCheck() {
     if (!coalesce_.isActive()) coalesce_.start();
 }
 
+// Each section of the state that stands for system events: a pure comparison of its own
+// projection, and the signals it turns into. Another event is another section.
 void StateWatcher::check() {
     arm();
     nlohmann::json now = host::read();
-    const auto calls = cg::reconfigurations(last_, now);
-    last_ = std::move(now);
-    for (const auto& call : calls) emit displayReconfigured(call.display, call.flags);
+    const nlohmann::json before = std::exchange(last_, std::move(now));
+    screenLayoutSection(before, last_);
+}
+
+void StateWatcher::screenLayoutSection(const nlohmann::json& before, const nlohmann::json& after) {
+    for (const auto& call : cg::reconfigurations(before, after))
+        emit displayReconfigured(call.display, call.flags);
 }
 
 int registerDisplayReconfigurationCallback(DisplayReconfigurationCallback callback,

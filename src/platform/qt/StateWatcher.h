@@ -35,6 +35,7 @@ signals:
 private:
     void arm();
     void scheduleCheck();
+    void screenLayoutSection(const nlohmann::json& before, const nlohmann::json& after);
 
     QFileSystemWatcher files_;
     QTimer coalesce_;

@@ -3,40 +3,15 @@
 #include "PanelTestSupport.h"
 #include "panel/KitAccessibility.h"
 #include "panel/Palette.h"
-#include "panel/StatusIcon.h"
 #include "panel/Wordmark.h"
 
 using namespace paneltest;
 
 namespace {
 
-class StatusIconTest : public PanelFixture {};
+class WordmarkTest : public PanelFixture {};
 
-int alphaAt(const QImage& image, double x, double y) {
-    return pixel(image, x, y).alpha();
-}
-
-TEST_F(StatusIconTest, FormsDifferOnlyInTheDisc) {
-    for (double scale : {1.0, 2.0}) {
-        const QImage on = StatusIcon::image(true, scale), off = StatusIcon::image(false, scale);
-        EXPECT_EQ(on.size(), QSize(18, 18) * scale);
-        // The bar stands in both, through the cleared band.
-        EXPECT_EQ(alphaAt(on, 9, 9), 255) << scale;
-        EXPECT_EQ(alphaAt(off, 9, 2), 255) << scale;
-        EXPECT_EQ(alphaAt(on, 9, 2), 255) << scale;
-        // The band beside the bar is cleared in the on form.
-        EXPECT_EQ(alphaAt(on, 7.5, 9), 0) << scale;
-        // Disc against ring: filled inside the on form, empty inside the ring.
-        EXPECT_EQ(alphaAt(on, 5.5, 9), 255) << scale;
-        EXPECT_EQ(alphaAt(off, 6, 9), 0) << scale;
-        EXPECT_GT(alphaAt(off, 4.7, 9), 100) << scale;
-        EXPECT_EQ(alphaAt(on, 1, 9), 0) << scale;
-    }
-    EXPECT_EQ(StatusIcon::description(true), "Mirl Tove, on");
-    EXPECT_EQ(StatusIcon::description(false), "Mirl Tove, off");
-}
-
-TEST_F(StatusIconTest, GlyphPathLanguage) {
+TEST_F(WordmarkTest, GlyphPathLanguage) {
     const QPainterPath square = Glyphs::path("M0 -740_L1000 -740_L1000 260_L0 260_Z", 30, {5, 7});
     EXPECT_EQ(square.boundingRect(), QRectF(5, 7, 30, 30));
     // Doubled spaces, unreadable numbers (dropped, so the rest move up) and extra numbers.
@@ -59,7 +34,7 @@ TEST_F(StatusIconTest, GlyphPathLanguage) {
     EXPECT_NEAR(product.bottom(), 740 * 0.03, 1);
 }
 
-TEST_F(StatusIconTest, WordmarkColoursAndAccessibility) {
+TEST_F(WordmarkTest, WordmarkColoursAndAccessibility) {
     installKitAccessibility();
     Wordmark mark;
     const QImage image = render(mark, 2);
@@ -79,7 +54,7 @@ TEST_F(StatusIconTest, WordmarkColoursAndAccessibility) {
     EXPECT_EQ(access->childCount(), 0);
 }
 
-TEST_F(StatusIconTest, LogoMarkLitDiscAndUnlitRing) {
+TEST_F(WordmarkTest, LogoMarkLitDiscAndUnlitRing) {
     LogoMark lit(true), unlit(false);
     EXPECT_EQ(lit.size(), QSize(24, 34));  // 0.68 x 34 wide
     const QImage on = render(lit, 2), off = render(unlit, 2);

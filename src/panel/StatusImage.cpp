@@ -1,10 +1,9 @@
-#include "panel/StatusIcon.h"
+#include "panel/StatusImage.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace StatusIcon {
 namespace {
 
 constexpr double kSide = 18;
@@ -16,7 +15,7 @@ QRectF unflipped(double x, double y, double w, double h) {
 
 }  // namespace
 
-QImage image(bool on, double scale) {
+QImage statusImage(bool on, double scale) {
     const int px = int(std::lround(kSide * scale));
     QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -41,15 +40,13 @@ QImage image(bool on, double scale) {
     return image;
 }
 
-QIcon icon(bool on) {
+QIcon statusIcon(bool on) {
     QIcon icon;
-    for (double scale : {1.0, 2.0}) icon.addPixmap(QPixmap::fromImage(image(on, scale)));
+    for (double scale : {1.0, 2.0}) icon.addPixmap(QPixmap::fromImage(statusImage(on, scale)));
     icon.setIsMask(true);
     return icon;
 }
 
-QString description(bool on) {
+QString statusDescription(bool on) {
     return on ? QStringLiteral("Mirl Tove, on") : QStringLiteral("Mirl Tove, off");
 }
-
-}  // namespace StatusIcon

@@ -6,13 +6,9 @@
 #include <QImage>
 #include <QString>
 
-namespace StatusIcon {
-
 // The icon at `scale` device pixels per point (18 x 18 points).
-QImage image(bool on, double scale = 1.0);
-// 1x and 2x images, marked as a mask (template) icon.
-QIcon icon(bool on);
-// "Mirl Tove, on" / "Mirl Tove, off".
-QString description(bool on);
-
-}  // namespace StatusIcon
+QImage statusImage(bool on, double scale = 1.0);
+// 1x and 2x images, marked as a mask (template) icon, for the status item.
+QIcon statusIcon(bool on);
+// Its accessibility description: "Mirl Tove, on" / "Mirl Tove, off".
+QString statusDescription(bool on);
