@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "panel/Kit.h"
+#include "panel/MenuPill.h"
 #include "panel/Palette.h"
 #include "panel/Symbols.h"
 
@@ -26,9 +27,15 @@ void Pill::setSymbol(const QString& symbol) {
     update();
 }
 
+void Pill::setTabularDigits(bool tabular) {
+    tabular_ = tabular;
+    updateGeometry();
+    update();
+}
+
 QSize Pill::sizeHint() const {
     const QFontMetricsF fm(font());
-    double w = fm.horizontalAdvance(text()) + 24;
+    double w = (tabular_ ? tabularWidth(fm, text()) : fm.horizontalAdvance(text())) + 24;
     if (!symbol_.isEmpty()) w += kSymbolSize + kSymbolGap;
     return QSize(int(std::ceil(w)), int(std::ceil(fm.height() + 12)));
 }
@@ -68,7 +75,14 @@ void Pill::paintEvent(QPaintEvent*) {
     }
     p.setPen(ink);
     p.setFont(font());
-    p.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (tabular_) {
+        const QFontMetricsF fm(font());
+        const QPointF start(content.center().x() - tabularWidth(fm, text()) / 2,
+                            content.center().y() + (fm.ascent() - fm.descent()) / 2);
+        drawTabularText(p, start, text());
+    } else {
+        p.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
     if (hasFocus()) {
         p.setPen(QPen(Palette::sunDeep(), 1.5));
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), r - 1, r - 1);

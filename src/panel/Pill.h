@@ -10,6 +10,8 @@ class Pill : public QAbstractButton {
 public:
     explicit Pill(const QString& label, QWidget* parent = nullptr);
     void setSymbol(const QString& symbol);
+    // Digits drawn at one width, so a changing number keeps the label's width.
+    void setTabularDigits(bool tabular);
 
     QSize sizeHint() const override;
     // The capsule's fill now (shade while held down, else card).
@@ -21,4 +23,5 @@ protected:
 
 private:
     QString symbol_;
+    bool tabular_ = false;
 };
