@@ -14,9 +14,11 @@ constexpr QSize kEmptyPanel(340, 460);
 Popover::Popover(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("popover"));
     setWindowTitle(QStringLiteral("Mirl Tove Panel"));
+    setAccessibleName(QStringLiteral("Mirl Tove"));
     setAttribute(Qt::WA_NoMouseReplay);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* empty = new QWidget(this);
     empty->setObjectName(QStringLiteral("emptyPanel"));
     empty->setMinimumSize(kEmptyPanel);
@@ -25,24 +27,32 @@ Popover::Popover(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWin
 
 void Popover::setContent(QWidget* content) {
     if (content_ == content) return;
-    if (content_) content_->deleteLater();
+    if (content_) {
+        layout()->removeWidget(content_);
+        content_->hide();
+        content_->deleteLater();
+    }
     content_ = content;
     content_->setParent(this);
     layout()->addWidget(content_);
-    resize(content_->sizeHint().expandedTo(content_->minimumSize()));
+}
+
+QPoint Popover::placement(const QRect& anchor, const QSize& size, const QRect& screen) {
+    int x = anchor.x() + anchor.width() / 2 - size.width() / 2;
+    int y = anchor.bottom() + 1;
+    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+    if (y + size.height() > screen.bottom() + 1)
+        y = std::max(screen.top(), anchor.top() - size.height());
+    return QPoint(x, y);
 }
 
 void Popover::showUnder(const QRect& anchor) {
-    const QPoint at = anchor.isEmpty() ? QCursor::pos() : anchor.center();
-    QScreen* screen = QGuiApplication::screenAt(at);
+    const QRect at = anchor.isEmpty() ? QRect(QCursor::pos(), QSize(1, 0)) : anchor;
+    QScreen* screen = QGuiApplication::screenAt(at.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
     adjustSize();
-    const int top = anchor.isEmpty() ? at.y() : anchor.bottom() + 1;
-    int x = at.x() - width() / 2;
-    x = std::max(area.left(), std::min(x, area.right() - width() + 1));
-    const int y = std::max(area.top(), std::min(top, area.bottom() - height() + 1));
-    move(x, y);
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
+    move(placement(at, size(), area));
     show();
     raise();
     activateWindow();

@@ -1,7 +1,9 @@
 #pragma once
 // The popover that hosts the panel: a frameless Qt::Popup window shown under the status button,
-// closed by a click elsewhere (the click that closes it is not replayed to the button, so a
-// click on the button while it shows just closes it) and by Escape. Main thread only.
+// sized to its content's preferred size, closed by a click elsewhere (the click that closes it is
+// not replayed to the button, so a click on the button while it shows just closes it) and by
+// Escape. The panel reads the system on its own showing and clears the update answer on its own
+// hiding. Main thread only.
 #include <QWidget>
 
 class Popover : public QWidget {
@@ -9,11 +11,14 @@ class Popover : public QWidget {
 public:
     explicit Popover(QWidget* parent = nullptr);
 
-    // The panel's view; the popover takes it and sizes itself to the view's size hint. Until
-    // one is set it holds an empty panel.
+    // The panel's view; the popover takes it and follows the view's size hint. Until one is set
+    // it holds an empty panel.
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
 
+    // Where a popover of `size` goes for `anchor` on a screen whose available area is `screen`:
+    // centred under it, kept inside the screen, above the anchor when there is no room below.
+    static QPoint placement(const QRect& anchor, const QSize& size, const QRect& screen);
     // Shows under `anchor` (global coordinates; an empty rectangle: under the mouse pointer),
     // kept on the anchor's screen, and makes it the key window.
     void showUnder(const QRect& anchor);

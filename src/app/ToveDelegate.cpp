@@ -6,21 +6,31 @@
 
 #include "app/MainMenu.h"
 #include "app/Popover.h"
-#include "app/StatusIcon.h"
 #include "app/StatusItem.h"
 #include "engine/Engine.h"
+#include "panel/StatusImage.h"
+#include "panel/TovePanel.h"
 #include "platform/DisplayReconfiguration.h"
+#include "platform/Events.h"
 #include "platform/qt/QtSignalSource.h"
 #include "platform/qt/StateWatcher.h"
 #include "system/Domain.h"
 #include "system/FontSmoothing.h"
+#include "update/views/PanelUpdates.h"
+#include "update/views/StatusToolTip.h"
+#include "update/views/ToveUpdatesSource.h"
 
 namespace {
 constexpr const char* kOpenedKey = "toveOpened";
 constexpr double kFirstPanelDelay = 0.8;
 }  // namespace
 
-ToveDelegate::ToveDelegate(Options options) : options_(options) {}
+ToveDelegate::ToveDelegate(Options options)
+    : options_(options),
+      updatesSource_(std::make_unique<update::ToveUpdatesSource>(updates_)),
+      panelUpdates_(std::make_unique<update::PanelUpdates>(*updatesSource_)) {
+    updates_.setTerminate(&ToveDelegate::terminateApp);
+}
 
 ToveDelegate::~ToveDelegate() = default;
 
@@ -41,10 +51,18 @@ void ToveDelegate::launch() {
     item_ = std::make_unique<StatusItem>(nullptr, options_.forceStrip);
     connect(item_.get(), &StatusItem::clicked, this, &ToveDelegate::toggle);
     popover_ = std::make_unique<Popover>();
+    panel_ = makeTovePanel(engine, *panelUpdates_, &ToveDelegate::terminateApp);
+    popover_->setContent(panel_);
     menu_->addTo(*popover_);
     if (QWidget* strip = item_->strip()) menu_->addTo(*strip);
 
     updates_.start();
+    connect(&platform::qt::StateWatcher::shared(), &platform::qt::StateWatcher::notificationPosted,
+            this, [this](platform::events::Center center, const QString& name) {
+                if (center == platform::events::Center::workspace &&
+                    name == QLatin1String(platform::events::kDidWakeNotification))
+                    updates_.didWake();
+            });
 
     // The screen parameters changed on the simulated Mac (a display came or went): the overlay
     // rebuilds when its layout moved, as it does on Qt's own screen signals.
@@ -58,6 +76,8 @@ void ToveDelegate::launch() {
         connect(&engine, &Engine::enabledChanged, this, &ToveDelegate::updateStatusIcon));
     watch_.push_back(
         connect(&engine, &Engine::pausedAppChanged, this, &ToveDelegate::updateStatusIcon));
+    watch_.push_back(connect(&updates_, &update::ToveUpdates::availableChanged, this,
+                             &ToveDelegate::updateToolTip));
     updateStatusIcon();
     updateToolTip();
 
@@ -76,14 +96,18 @@ void ToveDelegate::launch() {
     });
 }
 
+bool ToveDelegate::statusOnFor(bool enabled, const std::optional<QString>& pausedApp) {
+    return enabled && !pausedApp;
+}
+
 void ToveDelegate::updateStatusIcon() {
     Engine& engine = Engine::shared();
-    statusOn_ = StatusIcon::isOn(engine.enabled(), engine.pausedApp());
-    if (item_) item_->setIcon(StatusIcon::image(statusOn_));
+    statusOn_ = statusOnFor(engine.enabled(), engine.pausedApp());
+    if (item_) item_->setIcon(statusIcon(statusOn_));
 }
 
 void ToveDelegate::updateToolTip() {
-    if (item_) item_->setToolTip(StatusIcon::toolTip(updates_.available()));
+    if (item_) item_->setToolTip(update::statusToolTip(updates_.available()));
 }
 
 void ToveDelegate::showPanel() {

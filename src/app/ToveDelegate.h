@@ -1,9 +1,11 @@
 #pragma once
-// The application delegate: everything that is not the paper-screen engine itself. At launch it
-// builds the main menu, starts the engine once, re-applies the saved font-smoothing choice,
-// makes the status item and the popover, keeps the status icon and tool tip current, turns
-// SIGTERM into the normal quit path and opens the panel on the first launch. At quit it puts
-// font smoothing back and stops the engine. Main thread only; one per process.
+// The application delegate: everything that is not the paper-screen engine itself. It makes the
+// update checker when created; at launch it builds the main menu, starts the engine once,
+// re-applies the saved font-smoothing choice, makes the status item and the popover with the
+// panel, starts the checker (and hands it the system's wake notices), keeps the status icon and
+// tool tip current, turns SIGTERM into the normal quit path and opens the panel on the first
+// launch and right after an update. At quit it puts font smoothing back and stops the engine.
+// Main thread only; one per process, made after the application object.
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -12,19 +14,19 @@
 
 #include "platform/qt/QtRunLoop.h"
 
+#include "update/ToveUpdates.h"
+
 class MainMenu;
 class Popover;
 class StatusItem;
+class TovePanel;
 namespace platform::qt {
 class QtSignalSource;
 }
-
-// The update checker's face towards the delegate, until self-update lands: it offers nothing.
-struct NoUpdates {
-    std::optional<QString> available() const { return std::nullopt; }
-    bool justUpdated() const { return false; }
-    void start() {}
-};
+namespace update {
+class ToveUpdatesSource;
+class PanelUpdates;
+}  // namespace update
 
 class ToveDelegate : public QObject {
     Q_OBJECT
@@ -33,7 +35,8 @@ public:
         // Use the top-edge strip even where the desktop has a tray (tests).
         bool forceStrip = false;
     };
-    // Touches nothing: neither the engine nor the system.
+    // Makes the update checker over the running bundle; touches neither the engine nor the rest
+    // of the system.
     explicit ToveDelegate(Options options);
     ToveDelegate() : ToveDelegate(Options{}) {}
     ~ToveDelegate() override;
@@ -58,8 +61,12 @@ public:
     platform::qt::DelayedWork& firstPanel() { return firstPanel_; }
     StatusItem* item() const { return item_.get(); }
     Popover* popover() const { return popover_.get(); }
+    TovePanel* panel() const { return panel_; }
+    update::ToveUpdates& updates() { return updates_; }
     // The form the status icon shows now.
     bool statusOn() const { return statusOn_; }
+    // On while the paper screen is on: enabled and not paused for an application.
+    static bool statusOnFor(bool enabled, const std::optional<QString>& pausedApp);
 
     // Whether the panel opens after this launch: the first launch, or right after an update.
     static bool opensPanelAtLaunch(bool toveOpened, bool justUpdated);
@@ -69,9 +76,13 @@ private:
     void updateToolTip();
 
     Options options_;
+    // Before the popover: the panel it holds shows these until it goes.
+    update::ToveUpdates updates_;
+    std::unique_ptr<update::ToveUpdatesSource> updatesSource_;
+    std::unique_ptr<update::PanelUpdates> panelUpdates_;
     std::unique_ptr<StatusItem> item_;
     std::unique_ptr<Popover> popover_;
-    NoUpdates updates_;
+    TovePanel* panel_ = nullptr;  // owned by the popover
     std::vector<QMetaObject::Connection> watch_;
     std::unique_ptr<platform::qt::QtSignalSource> term_;
     bool started_ = false;

@@ -141,7 +141,11 @@ private:
     QWidget* versionLine_ = nullptr;
 };
 
-// The application's panel: over `engine` (the model lives as long as the panel), with no update
-// on offer yet, the system's services and `terminateApp` as the quit path.
+// The application's panel: over `engine` (the model lives as long as the panel), showing
+// `updates` (which must outlive the panel), with the system's services and `terminateApp` as the
+// quit path.
+TovePanel* makeTovePanel(Engine& engine, UpdatesModel& updates, std::function<void()> terminateApp,
+                         QWidget* parent = nullptr);
+// The same with an update model that offers nothing.
 TovePanel* makeTovePanel(Engine& engine, std::function<void()> terminateApp,
                          QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "panel/PanelModel.h"
@@ -88,6 +89,17 @@ QImage render(QWidget& widget, double scale = 1.0);
 QColor pixel(const QImage& image, double x, double y);
 // Colours within `tolerance` per channel (0..255).
 bool near(const QColor& a, const QColor& b, int tolerance = 3);
+
+// A plain window holding a panel, as the application's popover does; it owns the panel.
+template <class Panel>
+struct PanelWindow : QWidget {
+    explicit PanelWindow(Panel* held) : panel(held) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(panel);
+    }
+    Panel* panel;
+};
 
 class PanelFixture : public ::testing::Test {
 protected:

@@ -7,7 +7,6 @@
 #include "panel/Kit.h"
 #include "panel/ModeTile.h"
 #include "panel/Palette.h"
-#include "panel/PanelPopover.h"
 #include "panel/TovePanel.h"
 #include "platform/Bundle.h"
 #include "support/HostFixture.h"
@@ -72,20 +71,20 @@ TEST_F(SystemServicesTest, FollowsTheSystemAppearanceAndReduceMotion) {
     Kit::setReduceMotion(false);
 }
 
-// The application's panel over a real engine, in a popover: opening reads the login item,
-// Ctrl+Q runs the quit path it was given.
+// The application's panel over a real engine, in a window: opening reads the login item, Ctrl+Q
+// runs the quit path it was given.
 TEST_F(SystemServicesTest, MadeForTheEngine) {
     platform::bundle::setMainIdentifierForTesting(Domain::name);
     Engine engine(Domain::open());
     int quits = 0;
-    PanelPopover popover(makeTovePanel(engine, [&] { ++quits; }));
+    PanelWindow<TovePanel> window(makeTovePanel(engine, [&] { ++quits; }));
     host::set("loginItem.status", "enabled");
-    popover.showUnder(QRect(400, 0, 24, 24));
-    EXPECT_TRUE(popover.panel()->atLogin());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&popover));
-    QTest::keyClick(&popover, Qt::Key_Q, Qt::ControlModifier);
+    window.show();
+    EXPECT_TRUE(window.panel->atLogin());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits, 1);
-    popover.panel()->tile(Mode::amber)->click();
+    window.panel->tile(Mode::amber)->click();
     EXPECT_EQ(engine.mode(), Mode::amber);
 }
 

@@ -13,7 +13,6 @@
 #include "panel/MenuPill.h"
 #include "panel/ModeTile.h"
 #include "panel/Palette.h"
-#include "panel/PanelPopover.h"
 #include "panel/Pill.h"
 #include "panel/ScheduleEditor.h"
 #include "panel/TextLine.h"
@@ -388,38 +387,30 @@ TEST_F(TovePanelTest, QuitButtonAndCtrlQRunTheQuitPath) {
     auto panel = make();
     panel->quitButton()->click();
     EXPECT_EQ(system.quits, 1);
-    PanelPopover popover(panel.release());
-    popover.showUnder(QRect(500, 0, 24, 24));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&popover));
-    QTest::keyClick(&popover, Qt::Key_Q, Qt::ControlModifier);
+    PanelWindow<TovePanel> window(panel.release());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(system.quits, 2);
-    popover.panel()->makerButton()->click();
+    window.panel->makerButton()->click();
     EXPECT_EQ(system.urls, QStringList{makerSiteUrl()});
 }
 
-TEST_F(TovePanelTest, PopoverReadsSystemOnShowAndClearsAnswerOnHide) {
-    PanelPopover popover(make().release());
+TEST_F(TovePanelTest, ItsWindowShowingReadsTheSystemAndHidingClearsTheAnswer) {
+    PanelWindow<TovePanel> window(make().release());
     system.login = PanelServices::LoginStatus::enabled;
     const int cleared = updates.cleared;  // the fixture showed the panel on its own first
-    popover.showUnder(QRect(500, 0, 24, 24));
-    EXPECT_TRUE(popover.panel()->atLogin());
+    window.show();
+    EXPECT_TRUE(window.panel->atLogin());
     EXPECT_EQ(updates.cleared, cleared);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&popover));
-    QTest::keyClick(&popover, Qt::Key_Escape);
-    EXPECT_FALSE(popover.isVisible());
+    window.hide();
     EXPECT_EQ(updates.cleared, cleared + 1);
     // Closed and opened again: read afresh, cleared once more on closing.
     system.login = PanelServices::LoginStatus::notRegistered;
-    popover.showUnder(QRect(500, 0, 24, 24));
-    EXPECT_FALSE(popover.panel()->atLogin());
-    popover.hide();
+    window.show();
+    EXPECT_FALSE(window.panel->atLogin());
+    window.hide();
     EXPECT_EQ(updates.cleared, cleared + 2);
-    EXPECT_EQ(
-        PanelPopover::placement(QRect(500, 0, 24, 24), QSize(330, 600), QRect(0, 0, 1920, 1080)),
-        QPoint(347, 24));
-    EXPECT_EQ(
-        PanelPopover::placement(QRect(1900, 0, 20, 24), QSize(330, 600), QRect(0, 0, 1920, 1080)),
-        QPoint(1590, 24));
 }
 
 TEST_F(TovePanelTest, AccessibilityNamesRolesValuesStates) {
