@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -178,6 +180,30 @@ bool Desktop::pressKey(const std::string& namePattern, const std::string& key) c
         {"search", "--onlyvisible", "--name", namePattern, "windowfocus", "%1", "key", key},
         {.out = "/dev/null", .err = "/dev/null"});
     return pid > 0 && waitExit(pid) == 0;  // (a window closed by the key may fail the search)
+}
+
+QRect Desktop::windowGeometry(const std::string& namePattern) const {
+    const std::string out = "/tmp/mirl-e2e-geometry-" + std::to_string(::getpid());
+    const pid_t pid = startProgram(
+        MIRL_XDOTOOL,
+        {"search", "--onlyvisible", "--name", namePattern, "getwindowgeometry", "--shell", "%1"},
+        {.out = out, .err = "/dev/null"});
+    const bool found = pid > 0 && waitExit(pid) == 0;
+    std::ifstream in(out);
+    std::map<std::string, int> values;  // X=.., Y=.., WIDTH=.., HEIGHT=..
+    for (std::string line; std::getline(in, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    ::unlink(out.c_str());
+    if (!found || values["WIDTH"] <= 0 || values["HEIGHT"] <= 0) return {};
+    return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+}
+
+bool Desktop::click(const QPoint& at) const {
+    const pid_t pid = startProgram(
+        MIRL_XDOTOOL, {"mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"},
+        {.out = "/dev/null", .err = "/dev/null"});
+    return pid > 0 && waitExit(pid) == 0;
 }
 
 }  // namespace mirltest

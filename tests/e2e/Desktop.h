@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <QImage>
+#include <QRect>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
     // Focuses the first mapped window whose name matches and types `key` (an xdotool key name);
     // whether xdotool found the window and typed.
     bool pressKey(const std::string& namePattern, const std::string& key) const;
+    // The first mapped window whose name matches, in screen coordinates; empty when none.
+    QRect windowGeometry(const std::string& namePattern) const;
+    // Clicks the left button at `at` in screen coordinates; whether xdotool did.
+    bool click(const QPoint& at) const;
 
 private:
     bool startXvfb();

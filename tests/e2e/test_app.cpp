@@ -113,9 +113,9 @@ protected:
         return root().parent_path() / (root().filename().string() + "-app" + std::to_string(index));
     }
 
-    pid_t launch() {
+    pid_t launch(const fs::path& app = kApp) {
         const pid_t pid =
-            mirltest::startProgram(kApp, {}, {.out = logOf(apps_.size()).string(), .err = "=out"});
+            mirltest::startProgram(app, {}, {.out = logOf(apps_.size()).string(), .err = "=out"});
         EXPECT_GT(pid, 0);
         apps_.push_back(pid);
         return pid;
@@ -130,6 +130,23 @@ protected:
 
     bool paperLookShown() const { return displayLook(host::read()) != baseline_; }
     bool panelShown() const { return desktop_->windowVisible(kPanel); }
+
+    // Clicks the status strip's button (the strip's window is the button with a 4-pixel margin).
+    bool clickStatusItem() const {
+        const QRect strip = desktop_->windowGeometry(kStatusStrip);
+        return !strip.isEmpty() && desktop_->click(strip.center());
+    }
+    // The panel's window as it shows now, once it has been painted (the paper is not black).
+    QImage panelShot() const {
+        QImage shot;
+        waitUntil([&] {
+            const QRect panel = desktop_->windowGeometry(kPanel);
+            if (panel.isEmpty()) return false;
+            shot = desktop_->screenshot().copy(panel);
+            return !shot.isNull() && qGray(shot.pixel(shot.width() / 2, 10)) > 128;
+        });
+        return shot;
+    }
 
     // Up and running: the baseline captured, the guard watching, the paper look on screen.
     void expectRunning(pid_t app) {
@@ -315,6 +332,126 @@ TEST_F(AppTest, CtrlQInThePanelQuitsThroughTheNormalPath) {
     EXPECT_EQ(displayLook(host::read()), baseline_);
     EXPECT_TRUE(waitUntil([&] { return !alive(guard); }));
     EXPECT_FALSE(has("lastCrashRecovery"));
+}
+
+TEST_F(AppTest, ClickingTheStatusItemOpensAndClosesThePanel) {
+    domain().set("toveOpened", true);
+    const pid_t app = launch();
+    expectRunning(app);
+    EXPECT_FALSE(panelShown());
+
+    ASSERT_TRUE(clickStatusItem());
+    ASSERT_TRUE(waitUntil([&] { return panelShown(); })) << "the click did not open the panel";
+    const QRect strip = desktop_->windowGeometry(kStatusStrip);
+    const QRect panel = desktop_->windowGeometry(kPanel);
+    EXPECT_GE(panel.top(), strip.bottom()) << "not under the status item";
+    EXPECT_EQ(panel.width(), 330);
+    const QImage shot = panelShot();
+    ASSERT_FALSE(shot.isNull()) << "the panel was not painted";
+    fs::create_directories(MIRL_ARTIFACTS_DIR);
+    shot.save(QString::fromUtf8(MIRL_ARTIFACTS_DIR "/panel.png"));
+
+    // A click on the status item while the panel shows closes it.
+    ASSERT_TRUE(clickStatusItem());
+    EXPECT_TRUE(waitUntil([&] { return !panelShown(); }));
+    EXPECT_FALSE(mirltest::waitExit(app, 0ms));
+}
+
+// The first process that runs `executable` and is not `other`; 0 when none.
+pid_t processOf(const fs::path& executable, pid_t other) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string cmdline = slurp(entry.path() / "cmdline");
+        const pid_t pid = std::stoi(name);
+        if (pid != other && cmdline.substr(0, cmdline.find('\0')) == executable.string() &&
+            alive(pid))
+            return pid;
+    }
+    return 0;
+}
+
+// A copy of the built bundle whose Info.plist says build `build`.
+void copyBundle(const fs::path& to, int build) {
+    fs::create_directories(to.parent_path());
+    fs::copy(MIRL_BUNDLE_DIR, to, fs::copy_options::recursive);
+    const fs::path info = to / "Contents/Info.plist";
+    std::string text = slurp(info);
+    const std::string key = "<key>CFBundleVersion</key>";
+    const auto at = text.find("<string>", text.find(key));
+    const auto end = text.find("</string>", at);
+    ASSERT_NE(end, std::string::npos);
+    text.replace(at + 8, end - at - 8, std::to_string(build));
+    std::ofstream(info, std::ios::trunc) << text;
+}
+
+// The version line's "Check for updates", from the panel's bottom-left corner, and the offer
+// row's button, from its bottom-right corner.
+constexpr QPoint kCheckForUpdates(200, -26);
+constexpr QPoint kUpdateButton(-53, -154);
+
+TEST_F(AppTest, ASignedNewerBuildFromTheFeedIsInstalledAndRelaunched) {
+    const auto began = std::chrono::steady_clock::now();
+    // The running copy lives where a user keeps it; the path has a space.
+    const fs::path installed = root() / "My Apps/Mirl Tove.app";
+    copyBundle(installed, 1);
+    const fs::path newer = root() / "release-build/Mirl Tove.app";
+    copyBundle(newer, 2);
+    const fs::path out = root() / "release";  // feed addresses are URLs: no space here
+    const std::string image = "file://" + (out / "MirlTove.dmg").string();
+    const std::string make =
+        "MIRL_HOST_TOOL='" MIRL_TOOLS_DIR "/mirl-host' '" MIRL_MAKE_RELEASE "' '" + newer.string() +
+        "' '" + out.string() + "' '" + image + "' '" MIRL_UPDATE_SIGNER "' >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    fs::remove_all(newer.parent_path());
+
+    domain().set("toveOpened", true);
+    domain().set("toveUpdateURL", "file://" + (out / "version.json").string());
+    const fs::path executable = installed / "Contents/MacOS/Mirl Tove";
+    const pid_t app = launch(executable);
+    expectRunning(app);
+
+    // Asked for a check from the version line (else the first check comes 30 s after launch),
+    // the panel grows by the offer row, whose button installs.
+    ASSERT_TRUE(clickStatusItem());
+    ASSERT_TRUE(waitUntil([&] { return panelShown(); }));
+    const QRect bare = desktop_->windowGeometry(kPanel);
+    desktop_->click(bare.bottomLeft() + kCheckForUpdates);
+    QRect offered;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            offered = desktop_->windowGeometry(kPanel);
+            return offered.height() > bare.height();
+        },
+        45s))
+        << "no offer shown";
+    fs::create_directories(MIRL_ARTIFACTS_DIR);
+    panelShot().save(QString::fromUtf8(MIRL_ARTIFACTS_DIR "/panel-offer.png"));
+    std::optional<int> status;
+    ASSERT_TRUE(waitUntil([&] {
+        desktop_->click(offered.bottomRight() + kUpdateButton);
+        return (status = exitOf(app, 2s)).has_value();
+    })) << "the offer was not installed";
+    EXPECT_EQ(status, 0) << "the old build did not quit normally";
+
+    // The new build starts from the same place, knows it was just updated and opens its panel.
+    pid_t relaunched = 0;
+    ASSERT_TRUE(waitUntil([&] { return (relaunched = processOf(executable, app)) != 0; }))
+        << "no new build started";
+    apps_.push_back(relaunched);
+    EXPECT_NE(slurp(installed / "Contents/Info.plist").find("<string>2</string>"),
+              std::string::npos);
+    EXPECT_TRUE(waitUntil([&] { return guardsOf(relaunched).size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return panelShown(); })) << "the new build did not say Updated";
+    EXPECT_FALSE(has("toveUpdatedTo")) << "the handshake was not taken";
+    const QImage shot = panelShot();
+    fs::create_directories(MIRL_ARTIFACTS_DIR);
+    shot.save(QString::fromUtf8(MIRL_ARTIFACTS_DIR "/panel-updated.png"));
+    std::cerr << "install to relaunch: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - began)
+                     .count()
+              << " ms\n";
 }
 
 }  // namespace
