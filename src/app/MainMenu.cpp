@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 namespace {
 
@@ -47,5 +48,8 @@ QList<QAction*> MainMenu::actions() const {
 }
 
 void MainMenu::addTo(QWidget& window) const {
-    window.addActions(actions());
+    QList<QKeySequence> taken;
+    for (const QShortcut* shortcut : window.findChildren<QShortcut*>()) taken += shortcut->key();
+    for (QAction* action : actions())
+        if (!taken.contains(action->shortcut())) window.addAction(action);
 }

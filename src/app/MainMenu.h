@@ -19,7 +19,9 @@ public:
     QMenuBar& bar() { return *bar_; }
     // Every item with a shortcut, for a window to take.
     QList<QAction*> actions() const;
-    // Gives `window` the actions, so their shortcuts work while it is active.
+    // Gives `window` the actions, so their shortcuts work while it is active; an item whose key
+    // the window already has a shortcut for is left out (two would make the key ambiguous, and
+    // Qt would run neither).
     void addTo(QWidget& window) const;
 
 private:

@@ -1,6 +1,8 @@
 // The delegate's launch, panel and quit, on the offscreen platform with the real engine.
+#include <QAction>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <fstream>
 
 #include "AppFixture.h"
@@ -79,6 +81,14 @@ TEST_F(ToveDelegateTest, TheStatusButtonTogglesAndEscapeCloses) {
               Popover::placement(button, popover.size(), popover.screen()->availableGeometry()));
     ASSERT_EQ(popover.content(), delegate->panel());
     EXPECT_EQ(popover.width(), TovePanel::kWidth);
+    // One Ctrl+Q in the window, the panel's: a second would make the key ambiguous.
+    const QKeySequence quitKey(Qt::CTRL | Qt::Key_Q);
+    int quitKeys = 0;
+    for (const QShortcut* shortcut : popover.findChildren<QShortcut*>())
+        quitKeys += shortcut->key() == quitKey;
+    for (const QAction* action : popover.actions()) quitKeys += action->shortcut() == quitKey;
+    EXPECT_EQ(quitKeys, 1);
+    EXPECT_FALSE(popover.actions().isEmpty()) << "the edit commands are missing";
 
     // Centred under the anchor, kept on the screen, above it when there is no room below.
     const QRect screen(0, 0, 1920, 1080);
