@@ -1,6 +1,7 @@
 // The whole application, started from its bundle (on $DISPLAY, else offscreen) with a fresh
 // simulated Mac: how long from the launch until the look first reaches the system (target
-// 300 ms), and how much memory it holds once it has settled (after 10 s; target 40 MB).
+// 300 ms), and how much memory it holds once it has settled (after 10 s; target 40 MB), with the
+// panel open (a first launch opens it by itself) and with it never opened.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "host/State.h"
+#include "platform/Defaults.h"
 
 extern char** environ;
 
@@ -98,10 +100,13 @@ void BM_LaunchToFirstApply(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToFirstApply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// state.range(0): 1 with the panel open, 0 with the panel never opened.
 void BM_ResidentMemoryAfter10s(benchmark::State& state) {
+    const bool panelOpen = state.range(0) != 0;
     double megabytes = 0;
     for (auto _ : state) {
         Run run;
+        if (!panelOpen) platform::Defaults::suite("app.mirl.Screen")->set("toveOpened", true);
         if (!run.ok() || !run.launch() || !run.waitForFirstApply()) {
             state.SkipWithError("the application did not apply its look");
             return;
@@ -111,7 +116,12 @@ void BM_ResidentMemoryAfter10s(benchmark::State& state) {
     }
     state.counters["resident_MB"] = megabytes;
 }
-BENCHMARK(BM_ResidentMemoryAfter10s)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ResidentMemoryAfter10s)
+    ->ArgName("panel_open")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 
