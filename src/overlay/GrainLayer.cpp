@@ -8,16 +8,38 @@
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 
+namespace {
+
+struct TileCache {
+    std::optional<QImage> image;
+    bool missing = false;  // reported once, never tried again
+};
+
+TileCache& tileCache() {
+    static TileCache cache;
+    return cache;
+}
+
+}  // namespace
+
 const QImage* GrainLayer::tile() {
-    // Function-local static: made once, thread-safe, absent for the life of the process when
-    // the texture cannot be had.
-    static const std::optional<QImage> made = [] {
-        std::optional<QImage> image;
-        if (auto file = platform::bundle::resource(resourceName)) image = decodeTile(*file);
-        if (!image) platform::ulog::plain(missingMessage);
-        return image;
-    }();
-    return made ? &*made : nullptr;
+    TileCache& cache = tileCache();
+    if (!cache.image && !cache.missing) {
+        if (auto file = platform::bundle::resource(resourceName)) cache.image = decodeTile(*file);
+        if (!cache.image) {
+            cache.missing = true;
+            platform::ulog::plain(missingMessage);
+        }
+    }
+    return cache.image ? &*cache.image : nullptr;
+}
+
+void GrainLayer::releaseTile() {
+    tileCache().image.reset();
+}
+
+bool GrainLayer::tileHeld() {
+    return tileCache().image.has_value();
 }
 
 std::optional<QImage> GrainLayer::decodeTile(const std::filesystem::path& file) {

@@ -1,8 +1,10 @@
 #pragma once
 // The paper-grain layer of one overlay window. Its texture, the bundle's "cotton@2x.png", is
-// decoded once per process; when it is missing or unreadable the process log says so once and
-// every grain layer stays empty (the matte still works). A layer draws its content once, when
-// its window is built for a screen; afterwards only its opacity changes.
+// decoded when a layer is drawn and let go once the overlay's windows have drawn theirs (it is
+// decoded again only for a screen that comes or changes); when it is missing or unreadable the
+// process log says so once, it is never tried again, and every grain layer stays empty (the
+// matte still works). A layer draws its content once, when its window is built for a screen;
+// afterwards only its opacity changes. Main thread only.
 #include <filesystem>
 #include <optional>
 
@@ -21,8 +23,12 @@ public:
     static constexpr const char* missingMessage =
         "Mirl: the cotton texture is missing from the app";
 
-    // The process's tile; null when the texture is missing.
+    // The process's tile, decoded now unless held; null when the texture is missing.
     static const QImage* tile();
+    // Lets the decoded tile go (the layers keep what they drew from it).
+    static void releaseTile();
+    // Whether the decoded tile is in memory now.
+    static bool tileHeld();
     // The first image of the file, redrawn untiled into an sRGB bitmap of the same pixel size,
     // 8 bits per component, premultiplied alpha stored last; nullopt when it cannot be read.
     static std::optional<QImage> decodeTile(const std::filesystem::path& file);

@@ -112,6 +112,9 @@ void ScreenOverlay::rebuild() {
         if (wins_[b].window) wins_[b].window->orderOut();
     }
     wins_ = std::move(next);
+    // Every layer holds its drawn grain; the 1000 x 1000 source is not needed until a screen
+    // comes or changes.
+    GrainLayer::releaseTile();
 }
 
 void ScreenOverlay::apply(const std::set<std::uint32_t>& undimmed, Theme theme, double grain,

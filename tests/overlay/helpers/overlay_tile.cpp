@@ -1,6 +1,6 @@
 // Builds overlays and draws their grain a few times, as the application would. Exit status 0:
-// the texture was found and every grain layer drawn from it; 2: there was no texture and every
-// grain layer stayed empty; 1: anything else.
+// the texture was found and every grain layer drawn from it, and the decoded texture let go once
+// they had; 2: there was no texture and every grain layer stayed empty; 1: anything else.
 #include <QApplication>
 
 #include "overlay/GrainLayer.h"
@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
         if (overlay.windows().empty()) return 1;
         for (const auto& win : overlay.windows())
             if (win.window->grain().contents().isNull() == found) return 1;
+        if (GrainLayer::tileHeld()) return 1;
     }
     return found ? 0 : 2;
 }
