@@ -1,5 +1,7 @@
 #include "overlay/GrainLayer.h"
 
+#include <algorithm>
+
 #include <QBrush>
 #include <QColorSpace>
 #include <QImageReader>
@@ -63,20 +65,25 @@ std::optional<QImage> GrainLayer::decodeTile(const std::filesystem::path& file) 
 
 QImage GrainLayer::render(const QImage* tile, QSize points, double scale) {
     if (!tile || tile->isNull() || points.isEmpty() || !(scale > 0)) return {};
-    const QSize pixels(qRound(points.width() * scale), qRound(points.height() * scale));
+    const int side = qRound(tilePoints * scale);
+    const QSize pixels(std::min(side, qRound(points.width() * scale)),
+                       std::min(side, qRound(points.height() * scale)));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {};
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // In tile pixels: one tile spans tilePoints x tilePoints layer points.
-    const double sx = tilePoints * scale / tile->width();
-    const double sy = tilePoints * scale / tile->height();
-    painter.scale(sx, sy);
-    painter.fillRect(QRectF(0, 0, pixels.width() / sx, pixels.height() / sy), QBrush(*tile));
+    painter.drawImage(QRectF(0, 0, side, side), *tile);
     painter.end();
     image.setDevicePixelRatio(scale);
     return image;
+}
+
+void GrainLayer::paint(QPainter& painter, QSizeF area) const {
+    if (contents_.isNull()) return;
+    for (double y = 0; y < area.height(); y += tilePoints)
+        for (double x = 0; x < area.width(); x += tilePoints)
+            painter.drawImage(QPointF(x, y), contents_);
 }
 
 void GrainLayer::display(QSize points, double scale) {

@@ -10,6 +10,9 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
+
+class QPainter;
 
 #include "overlay/Theme.h"
 
@@ -32,8 +35,10 @@ public:
     // The first image of the file, redrawn untiled into an sRGB bitmap of the same pixel size,
     // 8 bits per component, premultiplied alpha stored last; nullopt when it cannot be read.
     static std::optional<QImage> decodeTile(const std::filesystem::path& file);
-    // A layer's content: the tile repeated from the origin at tilePoints x tilePoints, for a
-    // layer of `points` at `scale` pixels per point. A null image when there is no tile.
+    // A layer's content, for a layer of `points` at `scale` pixels per point: the tile redrawn
+    // to span tilePoints x tilePoints (cut to the layer where it is smaller), which paint()
+    // repeats from the origin. Held instead of a whole screen's worth of grain. A null image
+    // when there is no tile.
     static QImage render(const QImage* tile, QSize points, double scale);
 
     Theme theme() const { return theme_; }
@@ -47,6 +52,8 @@ public:
     void display(QSize points, double scale);
     void display(QSize points, double scale, const QImage* tile);
     const QImage& contents() const { return contents_; }
+    // Draws the content repeated from the origin over `area` (points), at the painter's opacity.
+    void paint(QPainter& painter, QSizeF area) const;
     // How many times the content was drawn.
     int displayCount() const { return displays_; }
 

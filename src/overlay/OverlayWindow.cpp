@@ -103,10 +103,9 @@ void OverlayWindow::orderOut() {
 
 void OverlayWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QImage& grain = grain_.contents();
-    if (!grain.isNull() && grain_.opacity() > 0) {
+    if (grain_.opacity() > 0) {
         painter.setOpacity(grain_.opacity());
-        painter.drawImage(QPointF(0, 0), grain);
+        grain_.paint(painter, size());
     }
     const float dim = dimPresentation();
     if (dim > 0) {

@@ -6,6 +6,7 @@
 
 #include <QColorSpace>
 #include <QImage>
+#include <QPainter>
 
 #include "OverlayApp.h"
 #include "overlay/GrainLayer.h"
@@ -84,9 +85,16 @@ TEST_F(GrainLayerTest, RenderRepeatsTheTileEvery500PointsWhateverItsPixelSize) {
         tile.setPixelColor(x, 1, Qt::black);
     }
     for (double scale : {1.0, 2.0}) {
-        const QImage layer = GrainLayer::render(&tile, QSize(1100, 700), scale);
-        ASSERT_EQ(layer.size(), QSize(1100, 700) * scale) << scale;
-        EXPECT_EQ(layer.devicePixelRatio(), scale);
+        GrainLayer grain;
+        grain.display(QSize(1100, 700), scale, &tile);
+        // One tile is kept, not the whole layer.
+        EXPECT_EQ(grain.contents().size(), QSize(500, 500) * scale) << scale;
+        QImage layer(QSize(1100, 700) * scale, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(scale);
+        layer.fill(Qt::transparent);
+        QPainter painter(&layer);
+        grain.paint(painter, QSizeF(1100, 700));
+        painter.end();
         // At the middle of a tile pixel, whatever smoothing the drawing used.
         auto near = [&](double x, double y, QColor want) {
             const QColor got = layer.pixelColor(int(x * scale), int(y * scale));
@@ -102,6 +110,8 @@ TEST_F(GrainLayerTest, RenderRepeatsTheTileEvery500PointsWhateverItsPixelSize) {
         EXPECT_TRUE(near(687.5, 125, Qt::green)) << scale;
     }
     EXPECT_TRUE(GrainLayer::render(nullptr, QSize(100, 100), 1).isNull());
+    // A layer smaller than a tile keeps only its own part.
+    EXPECT_EQ(GrainLayer::render(&tile, QSize(300, 800), 2).size(), QSize(600, 1000));
 }
 
 int missingLines() {
