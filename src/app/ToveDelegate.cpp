@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QTimer>
 #include <csignal>
 
 #include "app/MainMenu.h"
@@ -12,6 +13,7 @@
 #include "panel/TovePanel.h"
 #include "platform/DisplayReconfiguration.h"
 #include "platform/Events.h"
+#include "platform/Memory.h"
 #include "platform/qt/QtSignalSource.h"
 #include "platform/qt/StateWatcher.h"
 #include "system/Domain.h"
@@ -23,6 +25,8 @@
 namespace {
 constexpr const char* kOpenedKey = "toveOpened";
 constexpr double kFirstPanelDelay = 0.8;
+// Long enough for the launch or the panel's opening to have built and painted everything.
+constexpr int kSettleMs = 2000;
 }  // namespace
 
 ToveDelegate::ToveDelegate(Options options)
@@ -81,6 +85,9 @@ void ToveDelegate::launch() {
     updateStatusIcon();
     updateToolTip();
 
+    // What starting the engine and building the overlay and the panel freed goes back.
+    QTimer::singleShot(kSettleMs, this, [] { platform::memory::releaseFreePages(); });
+
     // SIGTERM was blocked in main() before any thread started; the source takes it from here,
     // including one that arrived while launching.
     term_ = std::make_unique<platform::qt::QtSignalSource>(SIGTERM, &ToveDelegate::terminateApp);
@@ -114,6 +121,7 @@ void ToveDelegate::showPanel() {
     if (!item_ || !popover_) return;
     if (popover_->isVisible()) return;
     popover_->showUnder(item_->buttonGeometry());
+    QTimer::singleShot(kSettleMs, this, [] { platform::memory::releaseFreePages(); });
 }
 
 void ToveDelegate::toggle() {
