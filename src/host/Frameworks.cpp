@@ -12,7 +12,7 @@ const std::vector<Framework>& all() {
         mediaAccessibility(),
         coreBrightness(),
         {platform::forms::kOSDPath, {}, {}},
-        {platform::forms::kApplicationServicesPath, {}, {}},
+        applicationServices(),
     };
     return *table;
 }

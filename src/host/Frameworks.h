@@ -43,6 +43,7 @@ void* symbol(const Framework& framework, std::string_view name);
 Framework displayServices();
 Framework mediaAccessibility();
 Framework coreBrightness();
+Framework applicationServices();
 
 // Runs a stand-in's body: a stand-in is the operating system to its caller, so nothing may
 // escape it. The first failure of the process is told on stderr.

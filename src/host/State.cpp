@@ -48,10 +48,14 @@ constexpr const char* kFreshText = R"({
               "warmth": 0.0, "reduceWhitePoint": 0.0, "singleColorHue": 0.0,
               "singleColorIntensity": 0.0, "grayscaleIntensity": 1.0},
   "nightShift": {"enabled": false, "mode": 0, "strength": 0.5, "statusValid": true},
-  "missing": {"frameworks": [], "symbols": [], "classes": [], "selectors": []},
+  "missing": {"frameworks": [], "symbols": [], "classes": [], "selectors": [], "tools": []},
   "applications": [],
   "locked": false,
-  "power": {"source": "AC Power"}
+  "power": {"source": "AC Power"},
+  "accessibility": {"trusted": true, "windows": [], "applicationErrors": {}},
+  "dock": {"autohide": false, "restarts": 0},
+  "wallpaperAgent": {"restarts": 0},
+  "osascript": {"hangs": false, "status": 0, "runs": 0}
 })";
 
 const Json& freshJson() {

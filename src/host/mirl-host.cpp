@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/Frameworks.h"
+#include "host/HostTools.h"
 #include "host/Root.h"
 #include "host/State.h"
 
@@ -29,6 +30,8 @@ Commands:
   set PATH VALUE    sets the value at PATH (missing object members are created on the way);
                     VALUE is JSON, so text goes in quotes: set power.source '"Battery Power"'
   reset             back to a fresh machine
+  tool NAME ARGS    runs the stand-in of a system tool (killall, osascript) as the platform
+                    layer does for /usr/bin/NAME; its exit status is the tool's
   help              this text
 
 A PATH joins object keys with '.' and picks array elements with [N], for example
@@ -50,6 +53,12 @@ The state file, key by key (a fresh machine has the values in brackets):
     backlightReadable   false: DisplayServicesGetBrightness and ...SetBrightness answer a
                         non-zero status for this display (so do offline and unknown displays)
                         [true]
+    screenNumber        the screen's "NSScreenNumber" (absent: the id); any value that is
+                        not an integer: the screen has no number [absent]
+    frame, visibleFrame the screen's frame and its frame less the menu bar and the Dock,
+                        [x, y, width, height] with y growing upward [frame 0, 0, 1440, 900;
+                        visibleFrame the frame]
+    desktopPicture      the screen's desktop picture, a URL string [absent]
   framebuffers[]        the I/O registry services, in registry order
     id                  the registry entry [4096]
     class               the class IOServiceMatching finds it by [IOMobileFramebufferAP]
@@ -79,14 +88,48 @@ The state file, key by key (a fresh machine has the values in brackets):
     symbols[]           symbol names no framework exports [none]
     classes[]           object classes that are not there [none]
     selectors[]         selectors no object answers [none]
+    tools[]             system tool paths that fail to launch, e.g. "/usr/bin/killall"
+                        [none]
   applications[]        running applications, beside this process (which is one while it has
                         a bundle identifier) [none]
     bundleIdentifier    e.g. "com.iristech.Iris"
     name                its localised name
     pid                 optional: the entry is reported while that process lives; without a
                         pid it is a simulated application, running (with pid 0) until removed
+    activationPolicy    "regular", "accessory" or "prohibited" [regular]
   locked                the screen is locked [false]
   power.source          the power source [AC Power], or "Battery Power"
+  accessibility         other applications' windows, as the accessibility interface sees them
+    trusted             this process may use the interface [true]
+    applicationErrors   pid (as text) -> the status reading that application's AXWindows
+                        gets [none]
+    windows[]           [none]; each with
+      pid, id           the owning process and the element's identity (not 0)
+      number            the window number _AXUIElementGetWindow answers (absent: it fails)
+      subrole, title    AXSubrole, AXTitle (e.g. "AXStandardWindow")
+      position, size    AXPosition [x, y] (y growing downward), AXSize [w, h]
+      minimized, fullScreen  AXMinimized, AXFullScreen
+      errors            attribute -> the status every read and write of it gets, e.g.
+                        {"AXSize": -25204}
+      writeErrors       the same for writes only
+      driftTo           [x, y]: where the application moves the window after the next
+                        position write (once)
+      unminimizeOnDockRestart  true: a Dock restart brings the minimised window back
+  dock                  the running Dock
+    autohide            its live auto-hide state (CoreDockSetAutoHideEnabled sets it; a restart
+                        takes com.apple.dock's "autohide") [false]
+    restarts            how often "killall Dock" restarted it [0]
+  wallpaperAgent.restarts  how often "killall WallpaperAgent" restarted it; it then shows the
+                        pictures of its store (<home>/Library/Application Support/
+                        com.apple.wallpaper/Store/Index.plist: "Screens", display id -> URL,
+                        else "Default", a URL)
+  osascript             the scripting tool
+    hangs               true: it never ends by itself [false]
+    status              the exit status of the Dock auto-hide script [0]
+    runs                how often it ran [0]
+
+Files: the user's home is <root>/Users/user; the system's own files ("/System/...") are under
+<root>/System.
 
 The stand-in frameworks, at these paths:
 )";
@@ -163,6 +206,10 @@ int run(std::vector<std::string> args) {
                                  args[2] + "\"')"};
         host::set(args[1], value);
         return 0;
+    }
+    if (command == "tool") {
+        if (args.size() < 2) usageError("usage: mirl-host tool NAME ARGS...");
+        return host::tools::run(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
     }
     if (command == "reset") {
         expectArgs(args, 0, "reset");

@@ -6,6 +6,10 @@
 
 #include "platform/ObjC.h"
 
+namespace platform::ax {
+struct Element;
+}
+
 namespace platform::forms {
 
 // Where the frameworks are opened from.
@@ -39,5 +43,11 @@ using GetStrength = bool (*)(objc::Id, objc::SEL, float* strength);
 // status points to a 128-byte block: byte 1 enabled, int32 at offset 4 the schedule mode.
 using GetBlueLightStatus = bool (*)(objc::Id, objc::SEL, void* status);
 inline constexpr int kBlueLightStatusSize = 128;
+
+// ApplicationServices.framework: the Dock's private auto-hide switch, and the window number of
+// an accessibility window element (status 0 = success).
+using CoreDockSetAutoHideEnabled = void (*)(bool enabled);
+using CoreDockGetAutoHideEnabled = bool (*)();
+using AXUIElementGetWindow = std::int32_t (*)(const ax::Element* element, std::uint32_t* window);
 
 }  // namespace platform::forms

@@ -52,6 +52,16 @@ void* symbol(Library* library, const char* name) {
     return address;
 }
 
+void* globalSymbol(const char* name) {
+    ++symbols;
+    if (!name || host::isMissing("symbols", name)) return nullptr;
+    for (const auto& framework : host::frameworks::all()) {
+        void* address = host::frameworks::symbol(framework, name);
+        if (address && !host::isMissing("frameworks", std::string(framework.path))) return address;
+    }
+    return nullptr;
+}
+
 Counts counts() {
     return {opens.load(), symbols.load()};
 }

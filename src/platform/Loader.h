@@ -11,6 +11,8 @@ struct Library;
 // mode takes RTLD_NOW / RTLD_LAZY as dlopen does.
 Library* open(const char* path, int mode);
 void* symbol(Library* library, const char* name);
+// dlsym(RTLD_DEFAULT, name): the symbol in any library the process has, opened or not.
+void* globalSymbol(const char* name);
 
 // How many open() and symbol() calls this process made: tests prove lookups happen once.
 struct Counts {

@@ -59,9 +59,18 @@ SpawnResult spawn(const std::string& path, const std::vector<std::string>& args,
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
+    posix_spawn_file_actions_t files;
+    int err = posix_spawn_file_actions_init(&files);
+    if (err != 0) return {-1, err};
+    if (options.stdoutFd >= 0 && err == 0)
+        err = posix_spawn_file_actions_adddup2(&files, options.stdoutFd, STDOUT_FILENO);
+    if (options.stderrFd >= 0 && err == 0)
+        err = posix_spawn_file_actions_adddup2(&files, options.stderrFd, STDERR_FILENO);
     pid_t pid = -1;
     // glibc reports a failed exec through the return value, so an error here means no child.
-    int err = ::posix_spawn(&pid, path.c_str(), nullptr, attributes.get(), argv.data(), environ);
+    if (err == 0)
+        err = ::posix_spawn(&pid, path.c_str(), &files, attributes.get(), argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
     if (err != 0) return {-1, err};
     return {pid, 0};
 }

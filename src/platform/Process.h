@@ -11,6 +11,9 @@ struct SpawnOptions {
     // Start the child as the leader of a new process group, so a signal sent to our group
     // (Ctrl-C in a terminal, a closing terminal) does not reach it.
     bool ownProcessGroup = false;
+    // Descriptors to take as the child's standard output and error; -1 inherits ours.
+    int stdoutFd = -1;
+    int stderrFd = -1;
 };
 
 struct SpawnResult {
@@ -20,7 +23,8 @@ struct SpawnResult {
 };
 
 // Starts the executable at exactly `path` (no PATH search) with argv[0] = path followed by
-// `args`, inheriting the environment and the standard descriptors. The child starts with an
+// `args`, inheriting the environment and the standard descriptors (but for those the options
+// name). The child starts with an
 // empty signal mask and every signal at its default action, whatever this process blocks or
 // ignores (glibc keeps only its own reserved real-time signals ignored). The caller reaps it.
 SpawnResult spawn(const std::string& path, const std::vector<std::string>& args,

@@ -28,6 +28,13 @@ std::string selfName() {
     return bundle::executablePath().filename().string();
 }
 
+// "accessory" and "prohibited" as named; anything else (or nothing) is a regular application.
+ActivationPolicy policyOf(const std::string* name) {
+    if (name && *name == "accessory") return ActivationPolicy::Accessory;
+    if (name && *name == "prohibited") return ActivationPolicy::Prohibited;
+    return ActivationPolicy::Regular;
+}
+
 }  // namespace
 
 std::vector<RunningApplication> runningApplications() {
@@ -50,7 +57,8 @@ std::vector<RunningApplication> runningApplications() {
                 if (pid == self && selfIdentifier) continue;  // reported below, once
                 if (!process::isAlive(pid)) continue;  // a zombie has ended too
             }
-            apps.push_back({pid, *identifier, name ? *name : std::string()});
+            apps.push_back({pid, *identifier, name ? *name : std::string(),
+                            policyOf(values::string(values::member(entry, "activationPolicy")))});
         }
     }
     if (selfIdentifier) apps.push_back({self, *selfIdentifier, selfName()});

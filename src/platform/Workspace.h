@@ -7,10 +7,13 @@
 
 namespace platform::workspace {
 
+enum class ActivationPolicy { Regular, Accessory, Prohibited };
+
 struct RunningApplication {
     pid_t pid = 0;
     std::string bundleIdentifier;
     std::string localizedName;
+    ActivationPolicy activationPolicy = ActivationPolicy::Regular;
 };
 
 // Every running application; a process that has ended is never reported. The current process

@@ -1,0 +1,23 @@
+#pragma once
+// The simulated Mac's system tools, run as `mirl-host tool NAME ARGS...` in place of
+// /usr/bin/killall and /usr/bin/osascript (platform/Task.h maps the paths). Each acts on the
+// state as the real tool's effect would and answers the tool's exit status.
+#include <string>
+#include <vector>
+
+namespace host::tools {
+
+// "killall Dock": the Dock restarts, takes its auto-hide state from its preferences and
+// un-minimises the windows marked "unminimizeOnDockRestart". "killall WallpaperAgent": the agent
+// restarts and shows on each display the picture its store names: "Screens" (display id -> URL
+// string), else "Default" (a URL string); a display named in neither keeps its picture. Any other name: status 1, as when no process matches.
+int killall(const std::vector<std::string>& args);
+// "osascript -e SCRIPT": the one script the display-state code sends (the Dock's auto-hide on)
+// switches auto-hide on in the preferences and live, with status "osascript.status" (0); any
+// other script: status 1. With "osascript.hangs" it never ends by itself.
+int osascript(const std::vector<std::string>& args);
+
+// A tool by name; 2 for an unknown one.
+int run(const std::string& name, const std::vector<std::string>& args);
+
+}  // namespace host::tools
