@@ -11,7 +11,7 @@ const std::vector<Framework>& all() {
         displayServices(),
         mediaAccessibility(),
         coreBrightness(),
-        {platform::forms::kOSDPath, {}, {}},
+        osd(),
         applicationServices(),
     };
     return *table;

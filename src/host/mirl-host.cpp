@@ -30,8 +30,9 @@ Commands:
   set PATH VALUE    sets the value at PATH (missing object members are created on the way);
                     VALUE is JSON, so text goes in quotes: set power.source '"Battery Power"'
   reset             back to a fresh machine
-  tool NAME ARGS    runs the stand-in of a system tool (killall, osascript) as the platform
-                    layer does for /usr/bin/NAME; its exit status is the tool's
+  tool NAME ARGS    runs the stand-in of a system tool (killall, osascript, pmset) as the
+                    platform layer does for /usr/bin/NAME; its exit status is the tool's
+  power battery|ac  the Mac runs on battery or on mains power (power.source)
   help              this text
 
 A PATH joins object keys with '.' and picks array elements with [N], for example
@@ -59,6 +60,12 @@ The state file, key by key (a fresh machine has the values in brackets):
                         [x, y, width, height] with y growing upward [frame 0, 0, 1440, 900;
                         visibleFrame the frame]
     desktopPicture      the screen's desktop picture, a URL string [absent]
+    asleep              the display sleeps (no ambient-light reading) [absent: false]
+    modes[]             its display modes [absent: none]: width, height, pixelWidth,
+                        pixelHeight, refresh (Hz), usable (for the desktop, [true]),
+                        duplicateLowResolution ([false])
+    currentMode         the current mode's index in modes [absent: no current mode]
+    permanentMode       the mode to put back after a switch for this application only
   framebuffers[]        the I/O registry services, in registry order
     id                  the registry entry [4096]
     class               the class IOServiceMatching finds it by [IOMobileFramebufferAP]
@@ -98,7 +105,15 @@ The state file, key by key (a fresh machine has the values in brackets):
                         pid it is a simulated application, running (with pid 0) until removed
     activationPolicy    "regular", "accessory" or "prohibited" [regular]
   locked                the screen is locked [false]
-  power.source          the power source [AC Power], or "Battery Power"
+  power.source          the power source [AC Power], or "Battery Power"; absent: no
+                        power-source information
+  power.batteryLessbright  pmset's "lessbright" on battery: 0 the display does not dim on
+                        battery [1]
+  pmset.runs            how often "pmset" ran [0]
+  ambientLight          the ambient-light sensor
+    sensor              the Mac has one [true]
+    lux                 its reading in lux [200]; absent: no reading; a negative reading
+                        reads as 0
   accessibility         other applications' windows, as the accessibility interface sees them
     trusted             this process may use the interface [true]
     applicationErrors   pid (as text) -> the status reading that application's AXWindows
@@ -210,6 +225,13 @@ int run(std::vector<std::string> args) {
     if (command == "tool") {
         if (args.size() < 2) usageError("usage: mirl-host tool NAME ARGS...");
         return host::tools::run(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    }
+    if (command == "power") {
+        expectArgs(args, 1, "power battery|ac");
+        if (args[1] != "battery" && args[1] != "ac")
+            usageError("usage: mirl-host power battery|ac");
+        host::set("power.source", args[1] == "battery" ? "Battery Power" : "AC Power");
+        return 0;
     }
     if (command == "reset") {
         expectArgs(args, 0, "reset");
