@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/CoreGraphics.h"
 #include "rules/NumberText.h"
+#include "system/DisplayServices.h"
 #include "system/ScreenSafety.h"
 
 namespace BacklightHold {
@@ -117,6 +119,18 @@ std::string status(const StatusInput& in) {
     std::string joined = parts.front();
     for (std::size_t i = 1; i < parts.size(); ++i) joined += " \u00b7 " + parts[i];
     return joined;
+}
+
+std::vector<Reading> readBacklights() {
+    std::vector<Reading> out;
+    for (DisplayServices::Display d : Recovery::brightnessDisplays())
+        out.push_back({d, DisplayServices::brightness(d), platform::cg::displayIsBuiltin(d)});
+    return out;
+}
+
+void setBacklight(std::uint32_t display, double level) {
+    DisplayServices::setBrightness(display,
+                                   static_cast<float>(ScreenSafety::clampBacklight(level)));
 }
 
 }  // namespace BacklightHold

@@ -89,4 +89,10 @@ struct StatusInput {
 // The status line shown for the hold; empty while the mode is off.
 std::string status(const StatusInput& in);
 
+// The thin edge over the display services. readBacklights: every backlight display
+// (Recovery::brightnessDisplays()) with its level now. setBacklight: the one way the hold and
+// the mirroring write a backlight, through ScreenSafety::clampBacklight.
+std::vector<Reading> readBacklights();
+void setBacklight(std::uint32_t display, double level);
+
 }  // namespace BacklightHold

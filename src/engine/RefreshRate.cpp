@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "rules/NumberText.h"
+#include "system/DisplayServices.h"
 
 namespace RefreshRate {
 namespace {
@@ -12,15 +13,6 @@ namespace cg = platform::cg;
 namespace dm = platform::displaymodes;
 
 std::atomic<bool> pinned{false};
-
-std::vector<cg::DirectDisplayID> onlineDisplays() {
-    std::uint32_t count = 0;
-    if (cg::getOnlineDisplayList(0, nullptr, &count) != cg::kSuccess || count == 0) return {};
-    std::vector<cg::DirectDisplayID> ids(count);
-    if (cg::getOnlineDisplayList(count, ids.data(), &count) != cg::kSuccess) return {};
-    ids.resize(count);
-    return ids;
-}
 
 }  // namespace
 
@@ -60,7 +52,7 @@ std::vector<Mode> modes(cg::DirectDisplayID display) {
 }
 
 std::optional<cg::DirectDisplayID> fastBuiltInDisplay() {
-    for (cg::DirectDisplayID d : onlineDisplays()) {
+    for (cg::DirectDisplayID d : DisplayServices::onlineDisplays()) {
         if (!cg::displayIsBuiltin(d)) continue;
         const auto current = dm::copyDisplayMode(d);
         if (current && isFast(*current, modes(d))) return d;
@@ -75,7 +67,7 @@ std::string label() {
 }
 
 void pinTo60() {
-    for (cg::DirectDisplayID d : onlineDisplays()) {
+    for (cg::DirectDisplayID d : DisplayServices::onlineDisplays()) {
         if (!cg::displayIsBuiltin(d)) continue;
         const auto current = dm::copyDisplayMode(d);
         if (!current) return;

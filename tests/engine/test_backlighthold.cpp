@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "engine/BacklightHold.h"
+#include "host/State.h"
+#include "support/HostFixture.h"
 #include "system/ScreenSafety.h"
 
 namespace {
 
 using BacklightHold::Reading;
 
-class BacklightHoldTest : public ::testing::Test {
+class BacklightHoldTest : public mirltest::HostFixture {
 protected:
     static Reading at(std::uint32_t id, std::optional<float> level, bool builtin = false) {
         return {id, level, builtin};
@@ -172,6 +174,26 @@ TEST_F(BacklightHoldTest, StatusLines) {
         {"nothing", in(true, false, true, {}, 0), "No display with controllable backlight"},
     };
     for (const Row& r : rows) EXPECT_EQ(BacklightHold::status(r.in), r.status) << r.name;
+}
+
+TEST_F(BacklightHoldTest, TheDisplayEdgeReadsBacklightsAndNeverWritesBelowTheFloor) {
+    host::update([](host::Json& state) {
+        state["displays"].push_back({{"id", 2},
+                                     {"builtin", false},
+                                     {"online", true},
+                                     {"backlight", 0.5},
+                                     {"backlightReadable", false}});
+    });
+    const auto displays = BacklightHold::readBacklights();
+    ASSERT_EQ(displays.size(), 1u) << "only readable backlights count";
+    EXPECT_EQ(displays[0].display, 1u);
+    EXPECT_TRUE(displays[0].builtin);
+    EXPECT_FLOAT_EQ(displays[0].level.value(), 0.8f);
+
+    BacklightHold::setBacklight(1, 0.1);
+    EXPECT_NEAR(host::get("displays[0].backlight")->get<double>(), 0.25, 1e-6);
+    BacklightHold::setBacklight(1, 0.6);
+    EXPECT_NEAR(host::get("displays[0].backlight")->get<double>(), 0.6, 1e-6);
 }
 
 }  // namespace
