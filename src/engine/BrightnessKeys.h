@@ -3,12 +3,14 @@
 // thread, the decoder that tells a brightness key event from the rest, and the step it makes.
 // The decoder and the step are pure; the switch is the only shared state and takes a lock.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace BrightnessKeys {
 
 // Event types and fields of a session event tap.
 inline constexpr std::uint32_t kSystemDefined = 14;
+inline constexpr std::uint64_t kEventMask = std::uint64_t{1} << kSystemDefined;
 inline constexpr std::uint32_t kTapDisabledByTimeout = 0xFFFFFFFE;
 inline constexpr std::uint32_t kTapDisabledByUserInput = 0xFFFFFFFF;
 inline constexpr std::int64_t kAuxControlButtons = 8;  // field 99, the system-defined subtype
@@ -41,5 +43,16 @@ Verdict decide(const Event& event, bool isActive);
 // The brightness after a step: on the 1/64 grid (halves away from zero), then kept in the
 // software range.
 double stepped(double brightness, double step);
+
+// The tap. start(): true when the tap runs (made now on a thread of its own, or already
+// running); false without accessibility trust (a running tap is then torn down) or when no tap
+// can be made. Main thread.
+bool start();
+bool isRunning();
+// Asks for the accessibility trust with the system's prompt; the answer is not used.
+void requestAccess();
+// Where a key-down step goes: called on the main thread (the tap hops there). The engine sets
+// its stepBrightness here; without a handler the keys are still swallowed while active.
+void setStepHandler(std::function<void(double)> handler);
 
 }  // namespace BrightnessKeys

@@ -3,7 +3,14 @@
 #include <optional>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include "engine/BrightnessKeys.h"
+#include "host/Calls.h"
+#include "host/State.h"
+#include "platform/EventTap.h"
+#include "support/HostFixture.h"
 
 namespace {
 
@@ -17,7 +24,19 @@ Event key(std::int64_t code, int state, std::uint64_t flags = 0) {
             .flags = flags};
 }
 
-class BrightnessKeysTest : public ::testing::Test {};
+class BrightnessKeysTest : public mirltest::HostFixture {
+protected:
+    // Main-queue hops from the tap's thread, until `done` or a second has passed.
+    template <typename Done>
+    static void runMainUntil(Done done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 1000) QCoreApplication::processEvents();
+    }
+    static platform::eventtap::Event asTapEvent(const Event& e) {
+        return {e.type, e.subtype, e.data1, e.flags};
+    }
+};
 
 TEST_F(BrightnessKeysTest, DecoderSwallowsBrightnessKeysOnlyAndStepsOnKeyDown) {
     const Verdict pass{};
@@ -63,6 +82,39 @@ TEST_F(BrightnessKeysTest, StepLandsOnTheSixtyFourthGridWithinTheSoftwareRange) 
                                          {0.53, 1.0 / 16, 0.59375},
                                          {1.0, 1.0 / 16, 1.0}})
         EXPECT_DOUBLE_EQ(BrightnessKeys::stepped(r.brightness, r.step), r.result) << r.brightness;
+}
+
+TEST_F(BrightnessKeysTest, TapSwallowsActiveKeysAndStepsOnTheMainThread) {
+    host::set("accessibility.trusted", false);
+    EXPECT_FALSE(BrightnessKeys::start()) << "no trust, no tap";
+    EXPECT_FALSE(BrightnessKeys::isRunning());
+    BrightnessKeys::requestAccess();
+    EXPECT_EQ(host::calls::count("AXIsProcessTrustedWithOptions"), 1);
+
+    host::set("accessibility.trusted", true);
+    std::vector<double> steps;
+    BrightnessKeys::setStepHandler([&](double step) { steps.push_back(step); });
+    ASSERT_TRUE(BrightnessKeys::start());
+    EXPECT_TRUE(BrightnessKeys::start()) << "a running tap is kept";
+
+    BrightnessKeys::setActive(false);
+    EXPECT_TRUE(platform::eventtap::post(asTapEvent(key(2, 0x0A)))) << "inactive: the system's";
+    BrightnessKeys::setActive(true);
+    EXPECT_FALSE(platform::eventtap::post(asTapEvent(key(2, 0x0A))));
+    EXPECT_TRUE(platform::eventtap::post(asTapEvent(key(0, 0x0A)))) << "volume passes";
+    runMainUntil([&] { return !steps.empty(); });
+    EXPECT_EQ(steps, std::vector<double>{1.0 / 16});
+
+    platform::eventtap::disableAll();
+    EXPECT_FALSE(platform::eventtap::post(asTapEvent(key(3, 0x0A))))
+        << "a tap the system switched off is enabled again by its handler";
+
+    host::set("accessibility.trusted", false);
+    EXPECT_FALSE(BrightnessKeys::start()) << "trust withdrawn: the tap goes";
+    EXPECT_FALSE(BrightnessKeys::isRunning());
+    EXPECT_TRUE(platform::eventtap::post(asTapEvent(key(2, 0x0A))));
+    BrightnessKeys::setActive(false);
+    BrightnessKeys::setStepHandler({});
 }
 
 TEST_F(BrightnessKeysTest, SwitchReadsWhatWasWritten) {
