@@ -4,7 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/Frameworks.h"
 #include "platform/LightSensor.h"
+#include "platform/Loader.h"
+#include "platform/ObjC.h"
 
 namespace AmbientLight {
 namespace {
@@ -28,6 +31,21 @@ bool available() {
 std::optional<double> lux() {
     if (!available()) return std::nullopt;
     return platform::lightsensor::lux();
+}
+
+std::optional<bool> autoBrightnessEnabled() {
+    namespace objc = platform::objc;
+    if (!platform::dl::open(platform::forms::kCoreBrightnessPath, RTLD_LAZY)) return std::nullopt;
+    objc::Class cls = objc::getClass("BrightnessSystemClient");
+    if (!cls || !objc::isSubclassOf(cls, "NSObject")) return std::nullopt;
+    objc::Id client = objc::allocInit(cls);
+    objc::SEL sel = objc::selectorFromString("copyPropertyForKey:");
+    if (!client || !objc::respondsToSelector(client, sel)) return std::nullopt;
+    auto copy =
+        reinterpret_cast<platform::forms::CopyPropertyForKey>(objc::methodForSelector(client, sel));
+    double number = 0;
+    if (!copy || !copy(client, sel, "DisplayBrightnessAuto", &number)) return std::nullopt;
+    return number != 0;
 }
 
 double levelForLogLux(double v) {

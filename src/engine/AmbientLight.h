@@ -15,4 +15,9 @@ std::optional<double> lux();
 // its eight points.
 double levelForLogLux(double v);
 
+// The system's own automatic-brightness setting (CoreBrightness's BrightnessSystemClient,
+// "DisplayBrightnessAuto"); nullopt when the framework, class, method or a number answer is
+// missing.
+std::optional<bool> autoBrightnessEnabled();
+
 }  // namespace AmbientLight

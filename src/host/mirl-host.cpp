@@ -90,6 +90,8 @@ The state file, key by key (a fresh machine has the values in brackets):
     mode                the schedule mode, 0 = no schedule [0]
     strength            0 to 1 [0.5]
     statusValid         false: getBlueLightStatus: answers no [true]
+  displayBrightnessAuto the system's automatic brightness, as CoreBrightness's
+                        BrightnessSystemClient reports it (a boolean or number) [absent]
   missing               what this machine lacks; every open or lookup checks it afresh
     frameworks[]        framework paths that fail to open [none]
     symbols[]           symbol names no framework exports [none]

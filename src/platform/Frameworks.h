@@ -56,6 +56,10 @@ inline constexpr const char* kOSDSharedManager = "sharedManager";
 inline constexpr const char* kOSDShowImage =
     "showImage:onDisplayID:priority:msecUntilFade:filledChicklets:totalChicklets:locked:";
 
+// CoreBrightness.framework, BrightnessSystemClient's copyPropertyForKey:. Our object runtime has
+// no number objects: the form answers whether the property is a number and writes it.
+using CopyPropertyForKey = bool (*)(objc::Id, objc::SEL, const char* key, double* number);
+
 // ApplicationServices.framework: the Dock's private auto-hide switch, and the window number of
 // an accessibility window element (status 0 = success).
 using CoreDockSetAutoHideEnabled = void (*)(bool enabled);

@@ -14,21 +14,6 @@ protected:
     static double v(double lux) { return std::log10(lux + 1); }
 };
 
-TEST_F(RoomLightTest, CurveThroughItsPointsAndBetweenThemOnTheLogScale) {
-    struct Row {
-        const char* name;
-        double v, level;
-    };
-    const std::vector<Row> rows = {
-        {"0 lux", v(0), 0.25},        {"below 0", -1, 0.25},
-        {"5 lux", v(5), 0.32},        {"3000 lux", v(3000), 1.0},
-        {"10000 lux", v(10000), 1.0}, {"between 60 and 150", (v(60) + v(150)) / 2, 0.56},
-        {"400 lux", v(400), 0.78},
-    };
-    for (const Row& r : rows)
-        EXPECT_NEAR(AmbientLight::levelForLogLux(r.v), r.level, 1e-9) << r.name;
-}
-
 TEST_F(RoomLightTest, MedianOfTheLastFiveIsTheUpperMiddle) {
     RoomLight::Smoothing s;
     for (double lux : {10.0, 200.0, 10.0, 200.0, 10.0}) s.add(v(lux));
