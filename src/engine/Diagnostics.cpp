@@ -5,7 +5,14 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/Bundle.h"
+#include "platform/CoreGraphics.h"
+#include "platform/Screens.h"
+#include "platform/SystemInfo.h"
 #include "rules/NumberText.h"
+#include "system/DisplayServices.h"
+#include "system/Dither.h"
+#include "system/FontSmoothing.h"
 
 namespace Diagnostics {
 namespace {
@@ -27,6 +34,31 @@ std::string hourAndMode(std::int64_t hour, Mode mode) {
 }
 
 }  // namespace
+
+void readMachine(Snapshot& s) {
+    const auto info = platform::bundle::infoDictionary();
+    auto infoString = [&](const char* key) -> std::optional<std::string> {
+        if (!info) return std::nullopt;
+        auto it = info->find(key);
+        if (it == info->end() || !it->second.asString()) return std::nullopt;
+        return *it->second.asString();
+    };
+    s.version = infoString("CFBundleShortVersionString");
+    s.build = infoString("CFBundleVersion");
+    s.osVersion = platform::systeminfo::operatingSystemVersionString();
+    s.model = platform::systeminfo::hardwareModel();
+    s.screens.clear();
+    for (const platform::screens::Screen& screen : platform::screens::screens()) {
+        const auto display = static_cast<std::uint32_t>(screen.number.value_or(0));
+        s.screens.push_back({screen.localizedName, screen.frame.width, screen.frame.height,
+                             screen.backingScaleFactor, platform::cg::displayIsBuiltin(display),
+                             DisplayServices::brightness(display)});
+    }
+    s.ditherNow = Dither::isEnabled();
+    s.fontSmoothingOff = FontSmoothing::isDisabled();
+    const auto choice = FontSmoothing::suite().object(FontSmoothing::settingKey);
+    s.fontSmoothingSetByMirl = choice && plist::exactBool(*choice).value_or(false);
+}
 
 std::string dateText(double secondsSince1970) {
     const std::time_t t = static_cast<std::time_t>(std::floor(secondsSince1970));

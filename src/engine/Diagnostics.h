@@ -54,6 +54,10 @@ struct Snapshot {
     std::vector<std::string> conflicts;
 };
 
+// Fills what the machine tells, not the engine: the bundle's version and build, the system and
+// model, every screen with its backlight, the dithering state and the font smoothing.
+void readMachine(Snapshot& s);
+
 std::vector<std::string> lines(const Snapshot& s);
 // The lines joined with "\n", none at the end.
 std::string report(const Snapshot& s);

@@ -60,6 +60,7 @@ The state file, key by key (a fresh machine has the values in brackets):
                         [x, y, width, height] with y growing upward [frame 0, 0, 1440, 900;
                         visibleFrame the frame]
     desktopPicture      the screen's desktop picture, a URL string [absent]
+    scale               the screen's backing scale factor [absent: 1]
     asleep              the display sleeps (no ambient-light reading) [absent: false]
     modes[]             its display modes [absent: none]: width, height, pixelWidth,
                         pixelHeight, refresh (Hz), usable (for the desktop, [true]),

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "engine/Diagnostics.h"
+#include "host/State.h"
+#include "support/HostFixture.h"
 
 namespace {
 
-class DiagnosticsTest : public ::testing::Test {
+class DiagnosticsTest : public mirltest::HostFixture {
 protected:
     // A small machine: one built-in screen with a backlight, one external without.
     static Diagnostics::Snapshot machine() {
@@ -100,6 +102,28 @@ TEST_F(DiagnosticsTest, OptionalLinesAndValuesFallBack) {
     EXPECT_EQ(lines[9], "External DDC monitors 0, locked 0");
     EXPECT_EQ(lines[10].rfind("Backlight ", 0), 0u);
     EXPECT_EQ(lines[12], "Conflicts none");
+}
+
+TEST_F(DiagnosticsTest, TheMachinesLinesComeFromTheSystem) {
+    host::set("displays[0].scale", 2);
+    host::update([](host::Json& state) {
+        state["displays"].push_back({{"id", 5},
+                                     {"name", "Studio"},
+                                     {"builtin", false},
+                                     {"online", true},
+                                     {"backlightReadable", false},
+                                     {"frame", {1440, 0, 2560, 1440}}});
+    });
+    Diagnostics::Snapshot s;
+    Diagnostics::readMachine(s);
+    const auto lines = Diagnostics::lines(s);
+    EXPECT_EQ(lines[1].rfind("macOS ", 0), 0u);
+    EXPECT_GT(lines[1].size(), 6u) << "the system's version";
+    EXPECT_GT(lines[2].size(), 6u) << "the model";
+    EXPECT_EQ(lines[3], "Display Built-in Display: 1440x900 @2.0x builtin=true backlight=0.80");
+    EXPECT_EQ(lines[4], "Display Studio: 2560x1440 @1.0x builtin=false backlight=n/a");
+    EXPECT_NE(lines[7].find("ditherNow=on"), std::string::npos) << lines[7];
+    EXPECT_EQ(lines[8], "Font smoothing on setByMirl=false");
 }
 
 TEST_F(DiagnosticsTest, FloatingNumbersPrintAsTheirShortestForm) {
