@@ -3,6 +3,7 @@
 #include <string>
 
 #include "rules/LimitsLogic.h"
+#include "system/SystemColor.h"
 
 namespace PaperLockEnforcement {
 namespace {
@@ -23,6 +24,14 @@ Writes writes(const Settings& now, double grayMin) {
     if (grayLevel != now.grayLevel) out.grayLevel = grayLevel;
     if (enabled != now.enabled) out.enabled = enabled;
     return out;
+}
+
+FilterReading readFilter() {
+    FilterReading filter;
+    if (auto get = SystemColor::getCategoryEnabledFn()) filter.categoryEnabled = get(1);
+    if (auto get = SystemColor::getTypeFn()) filter.type = get(1);
+    if (auto get = SystemColor::getGrayscaleIntensityFn()) filter.intensity = get();
+    return filter;
 }
 
 bool showAgain(const FilterReading& filter, Mode mode, double grayLevel) {

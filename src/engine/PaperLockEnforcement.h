@@ -33,6 +33,8 @@ struct FilterReading {
     std::optional<int> type;              // filter type of category 1
     std::optional<double> intensity;      // grayscale intensity
 };
+// The getters that exist, asked now.
+FilterReading readFilter();
 // The filter no longer shows what the complying settings ask for.
 bool showAgain(const FilterReading& filter, Mode mode, double grayLevel);
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/PaperLockEnforcement.h"
+#include "host/State.h"
+#include "support/HostFixture.h"
 
 namespace {
 
@@ -11,7 +13,7 @@ using PaperLockEnforcement::FilterReading;
 using PaperLockEnforcement::Settings;
 using PaperLockEnforcement::Writes;
 
-class PaperLockEnforcementTest : public ::testing::Test {};
+class PaperLockEnforcementTest : public mirltest::HostFixture {};
 
 TEST_F(PaperLockEnforcementTest, WritesOnlyWhatDiffers) {
     struct Row {
@@ -65,6 +67,16 @@ TEST_F(PaperLockEnforcementTest, FilterDriftShowsTheLookAgain) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(PaperLockEnforcement::showAgain(r.filter, r.mode, 0.8), r.again) << r.name;
+}
+
+TEST_F(PaperLockEnforcementTest, FilterReadingAsksTheGettersThatExist) {
+    host::set("filters.categories.1", true);
+    host::set("filters.grayscaleIntensity", 0.6);
+    const FilterReading all = PaperLockEnforcement::readFilter();
+    EXPECT_EQ(all.categoryEnabled, true);
+    EXPECT_EQ(all.type, 1);
+    EXPECT_DOUBLE_EQ(all.intensity.value(), 0.6);
+    EXPECT_TRUE(PaperLockEnforcement::showAgain(all, Mode::paper, 0.8));
 }
 
 }  // namespace
