@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/CoreGraphics.h"
+#include "platform/Log.h"
 #include "rules/NumberText.h"
 #include "system/DisplayServices.h"
 #include "system/ScreenSafety.h"
@@ -126,6 +127,12 @@ std::vector<Reading> readBacklights() {
     for (DisplayServices::Display d : Recovery::brightnessDisplays())
         out.push_back({d, DisplayServices::brightness(d), platform::cg::displayIsBuiltin(d)});
     return out;
+}
+
+void logGiveUp(float level) {
+    platform::ulog::log("app.mirl.Home", "display",
+                        "The backlight won't stay at 100% (it reads " +
+                            NumberText::fixed(level, 6) + "); dimming goes back to the backlight");
 }
 
 void setBacklight(std::uint32_t display, double level) {

@@ -93,6 +93,8 @@ std::string status(const StatusInput& in);
 // (Recovery::brightnessDisplays()) with its level now. setBacklight: the one way the hold and
 // the mirroring write a backlight, through ScreenSafety::clampBacklight.
 std::vector<Reading> readBacklights();
+// The give-up's line in the engine's log (subsystem "app.mirl.Home", category "display").
+void logGiveUp(float level);
 void setBacklight(std::uint32_t display, double level);
 
 }  // namespace BacklightHold

@@ -8,6 +8,7 @@
 
 #include "engine/BacklightHold.h"
 #include "host/State.h"
+#include "platform/Log.h"
 #include "support/HostFixture.h"
 #include "system/ScreenSafety.h"
 
@@ -194,6 +195,15 @@ TEST_F(BacklightHoldTest, TheDisplayEdgeReadsBacklightsAndNeverWritesBelowTheFlo
     EXPECT_NEAR(host::get("displays[0].backlight")->get<double>(), 0.25, 1e-6);
     BacklightHold::setBacklight(1, 0.6);
     EXPECT_NEAR(host::get("displays[0].backlight")->get<double>(), 0.6, 1e-6);
+
+    BacklightHold::logGiveUp(0.6f);
+    const auto log = platform::ulog::entries();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().subsystem, "app.mirl.Home");
+    EXPECT_EQ(log.back().category, "display");
+    EXPECT_EQ(log.back().message,
+              "The backlight won't stay at 100% (it reads 0.600000); dimming goes back to the "
+              "backlight");
 }
 
 }  // namespace
