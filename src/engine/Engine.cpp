@@ -35,6 +35,14 @@ Engine::Engine(platform::Defaults store, Options options, QObject* parent)
     fadeTimer_.setInterval(static_cast<int>(LookPlan::fadeInterval * 1000));
     fadeTimer_.setTimerType(Qt::PreciseTimer);
     connect(&fadeTimer_, &QTimer::timeout, this, &Engine::fadeTick);
+    // Owned by the engine, so a tick never outlives it; start() starts them.
+    upkeepTimer_.setInterval(15 * 1000);
+    upkeepTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&upkeepTimer_, &QTimer::timeout, this, &Engine::upkeepTimer);
+    // Tolerant: a coarse timer may fire a few percent late, which a 0.5 s watch can take.
+    promptTimer_.setInterval(500);
+    promptTimer_.setTimerType(Qt::CoarseTimer);
+    connect(&promptTimer_, &QTimer::timeout, this, &Engine::promptWatch);
 
     loadSettings();
     restoreLastPeriod();

@@ -214,6 +214,8 @@ public:
     double shownM() const { return shownM_; }
     float shownNS() const { return shownNS_; }
     bool fading() const { return fadeTimer_.isActive(); }
+    // The upkeep and prompt timers run (between start() and stop()).
+    bool timersRunning() const { return upkeepTimer_.isActive() || promptTimer_.isActive(); }
     const LookPlan::Fade& currentFade() const { return fade_; }
     const std::optional<LastPeriod>& lastPeriod() const { return lastPeriod_; }
     const std::optional<double>& roomRatio() const { return roomRatio_; }
@@ -269,6 +271,7 @@ public:
     void setBrightnessKeysActive(bool active);
     // Upkeep and conflicts.
     void upkeepTimer();
+    void tick();
     void checkConflicts();
     // System-prompt detector.
     void promptWatch();

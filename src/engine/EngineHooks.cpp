@@ -66,7 +66,10 @@ void Engine::registerHotKey() {}
 void Engine::setBrightnessKeysActive(bool) {}
 
 // --- Upkeep timer and conflict check.
-void Engine::upkeepTimer() {}
+void Engine::upkeepTimer() {
+    tick();
+}
+void Engine::tick() {}
 void Engine::checkConflicts() {}
 
 // --- System-prompt detector.

@@ -43,15 +43,7 @@ void Engine::start() {
     installPowerSource();
     updateBacklightWatch();
 
-    // Owned by the engine, so a tick never outlives it.
-    upkeepTimer_.setInterval(15 * 1000);
-    upkeepTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&upkeepTimer_, &QTimer::timeout, this, &Engine::upkeepTimer);
     upkeepTimer_.start();
-    // Tolerant: Qt's coarse timers may fire a few percent late, which a 0.5 s watch can take.
-    promptTimer_.setInterval(500);
-    promptTimer_.setTimerType(Qt::CoarseTimer);
-    connect(&promptTimer_, &QTimer::timeout, this, &Engine::promptWatch);
     promptTimer_.start();
 
     if (const bool locked = screenIsLocked(); locked != screenLocked_) setScreenLocked(locked);

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+
+#include "host/Limits.h"
 
 namespace host::atomicfile {
 
@@ -23,9 +26,27 @@ Fd::~Fd() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+Contents refused(int error) {
+    Contents out;
+    out.status = Contents::Status::Refused;
+    out.error = error;
+    return out;
+}
+
+}  // namespace
+
 Contents readWhole(const std::filesystem::path& file) {
     Contents out;
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // What is no regular file is not even opened: opening a device can start it.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refused(0);
+    // Should it be swapped for something else meanwhile, O_NONBLOCK keeps the open from waiting
+    // (a FIFO for a writer, a device for readiness), and fstat refuses it.
+    Fd fd(::open(file.c_str(), kReadFlags));
     if (!fd) {
         if (errno != ENOENT && errno != ENOTDIR) {
             out.status = Contents::Status::Unreadable;
@@ -33,16 +54,23 @@ Contents readWhole(const std::filesystem::path& file) {
         }
         return out;
     }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) == 0) {
-        out.info = st;
-        if (S_ISREG(st.st_mode) && st.st_size > 0)
-            out.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd.get(), &st) != 0) {
+        out.status = Contents::Status::Unreadable;
+        out.error = errno;
+        return out;
     }
+    if (!S_ISREG(st.st_mode)) return refused(0);
+    if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > limits::kMaxFileBytes)
+        return refused(EFBIG);
+    out.info = st;
+    out.bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[16384];
     for (;;) {
         ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n > 0) {
+            // It may still be growing; what it holds past the limit is never taken in.
+            if (out.bytes.size() + static_cast<std::size_t>(n) > limits::kMaxFileBytes)
+                return refused(EFBIG);
             out.bytes.append(buffer, static_cast<std::size_t>(n));
         } else if (n == 0) {
             out.status = Contents::Status::Read;
@@ -50,8 +78,22 @@ Contents readWhole(const std::filesystem::path& file) {
         } else if (errno != EINTR) {
             out.status = Contents::Status::Unreadable;
             out.error = errno;
+            out.bytes.clear();
             return out;
         }
+    }
+}
+
+std::string whyNotRead(const Contents& contents) {
+    switch (contents.status) {
+        case Contents::Status::Unreadable:
+            return std::string("cannot be read: ") + std::strerror(contents.error);
+        case Contents::Status::Refused:
+            if (contents.error == EFBIG)
+                return "is larger than " + std::to_string(limits::kMaxFileBytes) + " bytes";
+            return "is not a regular file";
+        default:
+            return {};
     }
 }
 
@@ -69,7 +111,7 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 Fd openLockFile(const std::filesystem::path& lockPath) {
-    return Fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    return Fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
 }
 
 bool lockExclusive(const Fd& lock) {

@@ -3,6 +3,9 @@
 // lock file beside it, an atomic replace, and keeping a malformed file aside under a fresh name.
 // Used by the simulated Mac's state file and by the preferences files.
 //
+// Reads never wait on a file that cannot answer: they open without blocking, take only regular
+// files, and stop at host::limits::kMaxFileBytes. What they refuse counts as malformed.
+//
 // Failures are answered the POSIX way (false, nullopt or an invalid Fd, with errno set); what
 // they mean and who is told is the caller's business.
 #include <sys/stat.h>
@@ -35,10 +38,11 @@ struct Contents {
     enum class Status {
         Missing,     // no such file (or a missing directory on the way)
         Unreadable,  // it exists, but could not be opened or read through: see error
+        Refused,     // not a regular file (error 0), or larger than kMaxFileBytes (error EFBIG)
         Read,
     };
     Status status = Status::Missing;
-    int error = 0;  // errno when Unreadable
+    int error = 0;  // errno when Unreadable or Refused
     std::string bytes;
     // The opened file's fstat, when it could be opened and fstat answered.
     std::optional<struct stat> info;
@@ -46,10 +50,14 @@ struct Contents {
 
 Contents readWhole(const std::filesystem::path& file);
 
+// Why a file was not read, for a message: "is not a regular file", "cannot be read: ...".
+// Empty when it was read or is missing.
+std::string whyNotRead(const Contents& contents);
+
 // Writes every byte, retrying short writes and EINTR.
 bool writeAll(int fd, std::string_view bytes);
 
-// The lock file, opened for reading and writing and created when missing.
+// The lock file, opened for reading and writing (without blocking) and created when missing.
 Fd openLockFile(const std::filesystem::path& lockPath);
 // Blocks until this process holds an exclusive flock on `lock`.
 bool lockExclusive(const Fd& lock);

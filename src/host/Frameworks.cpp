@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 namespace host::frameworks {
 
@@ -31,7 +32,7 @@ void* symbol(const Framework& framework, std::string_view name) {
 
 void guarded(const char* name, void (*body)(void*), void* context) {
     static std::atomic<bool> told{false};
-    const char* why = nullptr;
+    std::string why;  // a copy: the exception is gone once its handler ends
     try {
         body(context);
         return;
@@ -41,7 +42,7 @@ void guarded(const char* name, void (*body)(void*), void* context) {
         why = "unknown error";
     }
     if (!told.exchange(true))
-        std::fprintf(stderr, "mirl-host: stand-in %s failed: %s\n", name, why);
+        std::fprintf(stderr, "mirl-host: stand-in %s failed: %s\n", name, why.c_str());
 }
 
 }  // namespace host::frameworks

@@ -118,12 +118,4 @@ int pmset(const std::vector<std::string>& args) {
     return 0;
 }
 
-int run(const std::string& name, const std::vector<std::string>& args) {
-    if (name == "killall") return killall(args);
-    if (name == "osascript") return osascript(args);
-    if (name == "pmset") return pmset(args);
-    std::fprintf(stderr, "mirl-host: no stand-in for the tool \"%s\"\n", name.c_str());
-    return 2;
-}
-
 }  // namespace host::tools

@@ -1,7 +1,9 @@
 #pragma once
 // The simulated Mac's system tools, run as `mirl-host tool NAME ARGS...` in place of
-// /usr/bin/killall, /usr/bin/osascript and /usr/bin/pmset (platform/Task.h maps the paths). Each
-// acts on the state as the real tool's effect would and answers the tool's exit status.
+// /usr/bin/killall, /usr/bin/osascript and /usr/bin/pmset (platform/Task.h maps the paths).
+// They use the platform layer, so they are built into mirl-host itself; host/StandInTools.h has
+// the other tools. Each acts on the state as the real tool's effect would and answers the
+// tool's exit status.
 #include <string>
 #include <vector>
 
@@ -10,7 +12,8 @@ namespace host::tools {
 // "killall Dock": the Dock restarts, takes its auto-hide state from its preferences and
 // un-minimises the windows marked "unminimizeOnDockRestart". "killall WallpaperAgent": the agent
 // restarts and shows on each display the picture its store names: "Screens" (display id -> URL
-// string), else "Default" (a URL string); a display named in neither keeps its picture. Any other name: status 1, as when no process matches.
+// string), else "Default" (a URL string); a display named in neither keeps its picture. Any other
+// name: status 1, as when no process matches.
 int killall(const std::vector<std::string>& args);
 // "osascript -e SCRIPT": the one script the display-state code sends (the Dock's auto-hide on)
 // switches auto-hide on in the preferences and live, with status "osascript.status" (0); any
@@ -20,8 +23,5 @@ int osascript(const std::vector<std::string>& args);
 // the battery section's "lessbright" is "power.batteryLessbright" (1). Every run counts in
 // "pmset.runs"; other arguments: status 1 and no output.
 int pmset(const std::vector<std::string>& args);
-
-// A tool by name; 2 for an unknown one.
-int run(const std::string& name, const std::vector<std::string>& args);
 
 }  // namespace host::tools

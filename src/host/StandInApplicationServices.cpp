@@ -14,20 +14,22 @@
 namespace host::frameworks {
 namespace {
 
+namespace forms = platform::forms;
+
 constexpr std::int32_t kFailure = -25200;
 constexpr std::int32_t kIllegalArgument = -25201;
 
 void setAutoHide(bool enabled) {
-    guarded("CoreDockSetAutoHideEnabled", [&] {
-        calls::record("CoreDockSetAutoHideEnabled", {enabled});
+    guarded(forms::kCoreDockSetAutoHideEnabled, [&] {
+        calls::record(forms::kCoreDockSetAutoHideEnabled, {enabled});
         host::update([&](Json& state) { values::objectAt(state, "dock")["autohide"] = enabled; });
     });
 }
 
 bool getAutoHide() {
     bool enabled = false;
-    guarded("CoreDockGetAutoHideEnabled", [&] {
-        calls::record("CoreDockGetAutoHideEnabled", Json::array());
+    guarded(forms::kCoreDockGetAutoHideEnabled, [&] {
+        calls::record(forms::kCoreDockGetAutoHideEnabled, Json::array());
         enabled = values::boolean(values::member(host::get("dock").value_or(Json()), "autohide"))
                       .value_or(false);
     });
@@ -36,7 +38,7 @@ bool getAutoHide() {
 
 std::int32_t getWindow(const platform::ax::Element* element, std::uint32_t* window) {
     std::int32_t status = kIllegalArgument;
-    guarded("_AXUIElementGetWindow", [&] {
+    guarded(forms::kAXUIElementGetWindow, [&] {
         if (!element || !window || element->window == 0) return;
         status = kFailure;
         const auto list = host::get("accessibility.windows");
@@ -53,17 +55,17 @@ std::int32_t getWindow(const platform::ax::Element* element, std::uint32_t* wind
     return status;
 }
 
-static_assert(std::is_same_v<decltype(&setAutoHide), platform::forms::CoreDockSetAutoHideEnabled>);
-static_assert(std::is_same_v<decltype(&getAutoHide), platform::forms::CoreDockGetAutoHideEnabled>);
-static_assert(std::is_same_v<decltype(&getWindow), platform::forms::AXUIElementGetWindow>);
+static_assert(std::is_same_v<decltype(&setAutoHide), forms::CoreDockSetAutoHideEnabled>);
+static_assert(std::is_same_v<decltype(&getAutoHide), forms::CoreDockGetAutoHideEnabled>);
+static_assert(std::is_same_v<decltype(&getWindow), forms::AXUIElementGetWindow>);
 
 }  // namespace
 
 Framework applicationServices() {
-    return {platform::forms::kApplicationServicesPath,
-            {{"CoreDockSetAutoHideEnabled", reinterpret_cast<void*>(&setAutoHide)},
-             {"CoreDockGetAutoHideEnabled", reinterpret_cast<void*>(&getAutoHide)},
-             {"_AXUIElementGetWindow", reinterpret_cast<void*>(&getWindow)}},
+    return {forms::kApplicationServicesPath,
+            {{forms::kCoreDockSetAutoHideEnabled, reinterpret_cast<void*>(&setAutoHide)},
+             {forms::kCoreDockGetAutoHideEnabled, reinterpret_cast<void*>(&getAutoHide)},
+             {forms::kAXUIElementGetWindow, reinterpret_cast<void*>(&getWindow)}},
             {}};
 }
 

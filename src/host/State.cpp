@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/AtomicFile.h"
+#include "host/Limits.h"
 #include "host/Root.h"
 #include "host/Values.h"
 
@@ -50,6 +51,9 @@ constexpr const char* kFreshText = R"({
   "nightShift": {"enabled": false, "mode": 0, "strength": 0.5, "statusValid": true},
   "missing": {"frameworks": [], "symbols": [], "classes": [], "selectors": [], "tools": []},
   "applications": [],
+  "frontmost": null,
+  "processes": [],
+  "windows": [],
   "locked": false,
   "power": {"source": "AC Power", "batteryLessbright": 1},
   "pmset": {"runs": 0},
@@ -57,7 +61,11 @@ constexpr const char* kFreshText = R"({
   "accessibility": {"trusted": true, "windows": [], "applicationErrors": {}},
   "dock": {"autohide": false, "restarts": 0},
   "wallpaperAgent": {"restarts": 0},
-  "osascript": {"hangs": false, "status": 0, "runs": 0}
+  "osascript": {"hangs": false, "status": 0, "runs": 0},
+  "screensAsleep": false,
+  "systemAsleep": false,
+  "biometrics": true,
+  "events": {}
 })";
 
 const Json& freshJson() {
@@ -106,7 +114,7 @@ std::uint64_t generationOf(int lockFd) {
 }
 
 std::uint64_t generationAt(const fs::path& lockPath) {
-    Fd fd(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     return fd ? generationOf(fd.get()) : 0;
 }
 
@@ -116,6 +124,7 @@ struct Snapshot {
     std::string text;  // what the file held, to tell whether a change changed anything
     FileId id;
     bool malformed = false;
+    std::string why;  // what is wrong with a malformed file
 };
 
 Snapshot loadFile(const fs::path& path) {
@@ -127,12 +136,18 @@ Snapshot loadFile(const fs::path& path) {
         return snap;
     }
     snap.id = file.info ? fileIdOf(*file.info) : fileIdAt(path);  // fileIdAt: it did not open
+    snap.why = "it " + atomicfile::whyNotRead(file);
     if (file.status == atomicfile::Contents::Status::Read) {
-        Json parsed = Json::parse(file.bytes, nullptr, /*allow_exceptions=*/false);
-        if (!parsed.is_discarded() && parsed.is_object()) {
-            snap.state = std::move(parsed);
-            snap.text = std::move(file.bytes);
-            return snap;
+        if (!withinDepth(file.bytes)) {
+            snap.why = "it nests deeper than " + std::to_string(limits::kMaxDepth) + " levels";
+        } else {
+            Json parsed = Json::parse(file.bytes, nullptr, /*allow_exceptions=*/false);
+            if (!parsed.is_discarded() && parsed.is_object()) {
+                snap.state = std::move(parsed);
+                snap.text = std::move(file.bytes);
+                return snap;
+            }
+            snap.why = "it is not a JSON object";
         }
     }
     snap.state = freshJson();
@@ -161,9 +176,9 @@ void warnMalformed(const fs::path& statePath, const Snapshot& snap) {
         c.lastWarned = snap.id;
     }
     std::fprintf(stderr,
-                 "mirl-host: %s is not a readable state file; reading it as a fresh state (it "
-                 "is kept aside at the next change)\n",
-                 statePath.c_str());
+                 "mirl-host: %s is not a readable state file (%s); reading it as a fresh state "
+                 "(it is kept aside at the next change)\n",
+                 statePath.c_str(), snap.why.c_str());
 }
 
 // The current state of `root`, from the cache when nothing changed since it was filled.
@@ -227,16 +242,20 @@ using Step = std::variant<std::string, std::size_t>;
 
 std::vector<Step> parsePath(const std::string& path) {
     auto bad = [&](const char* why) -> PathError {
-        return PathError("malformed path \"" + path + "\": " + why);
+        return PathError("malformed path " + host::quoted(path) + ": " + why);
     };
     std::vector<Step> steps;
     std::size_t i = 0;
     if (path.empty()) throw bad("empty");
+    auto add = [&](Step step) {
+        if (steps.size() == limits::kMaxDepth) throw bad("more steps than the state may nest");
+        steps.push_back(std::move(step));
+    };
     for (;;) {
         std::size_t start = i;
         while (i < path.size() && path[i] != '.' && path[i] != '[' && path[i] != ']') ++i;
         if (i == start) throw bad("a key is empty");
-        steps.emplace_back(path.substr(start, i - start));
+        add(path.substr(start, i - start));
         while (i < path.size() && path[i] == '[') {
             std::size_t digits = ++i;
             std::size_t index = 0;
@@ -248,7 +267,7 @@ std::vector<Step> parsePath(const std::string& path) {
             if (i == digits || i >= path.size() || path[i] != ']')
                 throw bad("an index must be [N] with N a number");
             ++i;
-            steps.emplace_back(index);
+            add(index);
         }
         if (i == path.size()) return steps;
         if (path[i] != '.') throw bad("expected '.' or '[' after a key or index");
@@ -279,6 +298,11 @@ Json read() {
     return currentSnapshot()->state;
 }
 
+std::shared_ptr<const Json> view() {
+    auto snap = currentSnapshot();
+    return {snap, &snap->state};
+}
+
 void update(const std::function<void(Json&)>& change) {
     const fs::path root = host::root();
     const fs::path lockPath = root / kLockName;
@@ -296,6 +320,14 @@ void update(const std::function<void(Json&)>& change) {
     Json next = snap->state;
     change(next);  // a throwing change writes nothing
     std::string text = serialise(next);
+    // What is written must read back, or the next reader would keep the whole state aside.
+    if (text.size() > limits::kMaxFileBytes)
+        throw std::length_error("the changed state would take more than " +
+                                std::to_string(limits::kMaxFileBytes) +
+                                " bytes; nothing was changed");
+    if (!withinDepth(text))
+        throw std::length_error("the changed state would nest deeper than " +
+                                std::to_string(limits::kMaxDepth) + " levels; nothing was changed");
     if (!snap->malformed && text == snap->text) return;
 
     if (snap->malformed) keepAside(root);
@@ -341,25 +373,25 @@ void set(const std::string& path, const Json& value) {
         for (std::size_t k = 0; k < steps.size(); ++k) {
             if (auto* key = std::get_if<std::string>(&steps[k])) {
                 if (!at->is_object())
-                    throw PathError("cannot set \"" + path + "\": " +
+                    throw PathError("cannot set " + host::quoted(path) + ": " +
                                     (k == 0 ? std::string("the state") : describe(steps, k)) +
                                     " is not an object");
                 auto it = at->find(*key);
                 if (it == at->end()) {
                     bool last = k + 1 == steps.size();
                     if (!last && std::holds_alternative<std::size_t>(steps[k + 1]))
-                        throw PathError("cannot set \"" + path + "\": " + describe(steps, k + 1) +
-                                        " is not an array");
+                        throw PathError("cannot set " + host::quoted(path) + ": " +
+                                        describe(steps, k + 1) + " is not an array");
                     it = at->emplace(*key, last ? Json() : Json::object()).first;
                 }
                 at = &*it;
             } else {
                 std::size_t index = std::get<std::size_t>(steps[k]);
                 if (!at->is_array())
-                    throw PathError("cannot set \"" + path + "\": " + describe(steps, k) +
+                    throw PathError("cannot set " + host::quoted(path) + ": " + describe(steps, k) +
                                     " is not an array");
                 if (index >= at->size())
-                    throw PathError("cannot set \"" + path + "\": " + describe(steps, k) +
+                    throw PathError("cannot set " + host::quoted(path) + ": " + describe(steps, k) +
                                     " has no element " + std::to_string(index) + " (it has " +
                                     std::to_string(at->size()) + ")");
                 at = &(*at)[index];
@@ -383,6 +415,67 @@ bool isMissing(const Json& state, const char* list, const std::string& name) {
     for (const Json& entry : *names)
         if (entry.is_string() && entry.get_ref<const std::string&>() == name) return true;
     return false;
+}
+
+bool withinDepth(std::string_view json) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limits::kMaxDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+std::string oneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string quoted(std::string_view text) {
+    constexpr std::size_t kShown = 60, kStart = 48;
+    std::string_view shown = text;
+    if (text.size() > kShown) {
+        std::size_t cut = kStart;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        shown = text.substr(0, cut);
+    }
+    std::string plain;
+    for (const char c : shown) {
+        if (c == '"' || c == '\\') plain += '\\';
+        plain += c;
+    }
+    std::string out = "\"" + oneLine(plain);
+    if (shown.size() == text.size()) return out + "\"";
+    return out + "...\" (" + std::to_string(text.size()) + " bytes)";
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // mirl-host: the window into the simulated Mac, for people and tests.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -8,14 +9,22 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/Frameworks.h"
 #include "host/HostTools.h"
+#include "host/Limits.h"
 #include "host/Root.h"
+#include "host/StandInTools.h"
 #include "host/State.h"
+#include "host/Verbs.h"
 
 namespace {
+
+static_assert(host::limits::kMaxDepth == 512 && host::limits::kMaxFileBytes == 4 << 20,
+              "the usage text names these bounds");
 
 // The reference for the state file's shape: keep it in step with host::freshState().
 constexpr const char* kUsage = R"(usage: mirl-host [--root DIR] COMMAND
@@ -30,17 +39,49 @@ Commands:
   set PATH VALUE    sets the value at PATH (missing object members are created on the way);
                     VALUE is JSON, so text goes in quotes: set power.source '"Battery Power"'
   reset             back to a fresh machine
-  tool NAME ARGS    runs the stand-in of a system tool (killall, osascript, pmset) as the
-                    platform layer does for /usr/bin/NAME; its exit status is the tool's
+  tool NAME ARGS... runs the system tool NAME (hdiutil, codesign, ditto, xattr, open,
+                    killall, osascript, pmset) as the simulated Mac has it; its exit status is
+                    the tool's. Images and signatures for tests and releases are made
+                    with it:
+                      tool hdiutil create -srcfolder DIR IMAGE
+                      tool codesign --sign IDENTITY|- --force BUNDLE
+  attach ID [NAME]  display ID comes online (a screen-layout change); a display not listed yet
+                    is added at the end as an external display named NAME [External Display]
+                    whose backlight cannot be read
+  detach ID         display ID goes offline (it stays listed, as a closed lid or an unplugged
+                    monitor the system still remembers); exit status 1 when it is not listed
   power battery|ac  the Mac runs on battery or on mains power (power.source)
   help              this text
+
+Events, each counted under events.<verb> (see "events" below) so that a running Mirl Tove
+delivers it:
+  activate BUNDLE   BUNDLE becomes the frontmost application; it is added to applications[]
+                    (without a pid) when no entry has that bundle identifier
+  lock, unlock      the screen locks or unlocks ("com.apple.screenIsLocked" / "...Unlocked")
+  sleep-screens     the screens go dark; wake-screens lights them
+  sleep             the system sleeps; its screens go dark too (counted as sleep-screens as
+                    well when they were lit)
+  wake              the system wakes; the screens stay as they are (run wake-screens to light
+                    them, as after a dark wake)
+  appearance dark|light   the system appearance changes
+  hotkey            Control-Option-Command-Escape is pressed
+  reconfigure       the displays are reconfigured (each online display gets a callback with
+                    the begin flag, then one without)
+  clock             the time zone, the clock or the calendar day changes
 
 A PATH joins object keys with '.' and picks array elements with [N], for example
   nightShift.enabled  displays[0].backlight  filters.categories.4  missing.symbols
 
-Exit status: 0 done; 1 get found nothing; 2 an unknown command, a malformed path, a VALUE that
-is not JSON, a path through something that is not an object or array (or past an array's end),
-or a root that cannot be read or written. Nothing is changed unless the exit status is 0.
+Exit status: 0 done; 1 get found nothing; 2 an unknown command, a malformed path (or one of
+more than 512 steps), a VALUE that is not JSON (or nests deeper than 512 levels), a path through
+something that is not an object or array (or past an array's end), a change that would make the
+state nest deeper than 512 levels or take more than 4 MiB, or a root that cannot be read or
+written. Nothing is changed unless the exit status is 0; every complaint is one line on
+standard error.
+
+A state.json that is not a regular file, is larger than 4 MiB, nests deeper than 512 levels or
+is not a JSON object reads as a fresh state; the next change keeps it aside as
+state.json.corrupt-<UTC time>-<pid>.
 
 The state file, key by key (a fresh machine has the values in brackets):
   hostUUID              this machine's host identifier
@@ -61,7 +102,6 @@ The state file, key by key (a fresh machine has the values in brackets):
                         visibleFrame the frame]
     desktopPicture      the screen's desktop picture, a URL string [absent]
     scale               the screen's backing scale factor [absent: 1]
-    asleep              the display sleeps (no ambient-light reading) [absent: false]
     modes[]             its display modes [absent: none]: width, height, pixelWidth,
                         pixelHeight, refresh (Hz), usable (for the desktop, [true]),
                         duplicateLowResolution ([false])
@@ -107,7 +147,29 @@ The state file, key by key (a fresh machine has the values in brackets):
     pid                 optional: the entry is reported while that process lives; without a
                         pid it is a simulated application, running (with pid 0) until removed
     activationPolicy    "regular", "accessory" or "prohibited" [regular]
-  locked                the screen is locked [false]
+  frontmost             the bundle identifier of the frontmost application [null: none];
+                        it is frontmost only while applications[] lists it
+  processes[]           every process, for the process-information calls [none]
+    pid                 its process id (entries without a valid one are not listed)
+    path                its executable path (absent: the path cannot be read)
+    startTime           when it started, seconds since 1970 (absent: no start time)
+    A list that is not an array makes listing the processes fail.
+  windows[]             the window list, front to back [none]; every field may be absent
+    ownerPID            kCGWindowOwnerPID
+    number              kCGWindowNumber
+    layer               kCGWindowLayer; a layer below 0 is a desktop element
+    alpha               kCGWindowAlpha
+    bounds              kCGWindowBounds: X, Y, Width, Height
+    onScreen            kCGWindowIsOnscreen (absent: off screen)
+    A list that is not an array makes the window service answer nothing.
+  locked                the screen is locked [false]; the session dictionary holds this value
+                        under CGSSessionScreenIsLocked (absent: no such key)
+  noSession             optional; true: there is no session dictionary at all
+  screensAsleep         the screens sleep (CGDisplayIsAsleep for every display) [false]
+  systemAsleep          the system sleeps [false]
+  biometrics            Touch ID or a paired watch can be used (LocalAuthentication policies
+                        1 and 4; policy 2, the password, always can) [true]
+  events                how often each event verb above ran, by verb name [none yet]
   power.source          the power source [AC Power], or "Battery Power"; absent: no
                         power-source information
   power.batteryLessbright  pmset's "lessbright" on battery: 0 the display does not dim on
@@ -116,7 +178,7 @@ The state file, key by key (a fresh machine has the values in brackets):
   ambientLight          the ambient-light sensor
     sensor              the Mac has one [true]
     lux                 its reading in lux [200]; absent: no reading; a negative reading
-                        reads as 0
+                        reads as 0; no reading while the screens sleep
   accessibility         other applications' windows, as the accessibility interface sees them
     trusted             this process may use the interface [true]
     applicationErrors   pid (as text) -> the status reading that application's AXWindows
@@ -148,6 +210,12 @@ The state file, key by key (a fresh machine has the values in brackets):
 
 Files: the user's home is <root>/Users/user; the system's own files ("/System/...") are under
 <root>/System.
+  readOnlyVolumes[]     folders that lie on a read-only volume [absent: none]
+  mounts[]              mount points of the attached disk images [absent: none]
+  openedURLs[]          what open was given that is not a bundle, oldest first [absent]
+  tools.hang[]          tools that never finish, for tests [absent]
+  tools.fail.NAME       text the tool NAME prints before it fails with status 1 [absent]
+  tools.log             true: every tool run is appended to tools.runs[] as [NAME, ARGS...]
 
 The stand-in frameworks, at these paths:
 )";
@@ -186,6 +254,40 @@ void checkReadable() {
         throw Failure{2, "cannot read " + state.string()};
 }
 
+// A display id: decimal digits within CGDirectDisplayID's 32 bits.
+std::uint32_t displayId(const std::string& text) {
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        usageError("ID must be a display id (decimal digits): " + text);
+    const unsigned long long value = std::stoull(text);
+    if (value > 0xFFFFFFFFull) usageError("ID is out of range: " + text);
+    return static_cast<std::uint32_t>(value);
+}
+
+// Sets display `id` online or offline; attaching adds a display that is not listed. Whether the
+// display is (now) listed.
+bool setOnline(host::Json& state, std::uint32_t id, bool online, const std::string& name) {
+    host::Json& displays = state["displays"];
+    if (!displays.is_array()) {
+        if (!displays.is_null()) throw host::PathError("displays is not an array");
+        displays = host::Json::array();
+    }
+    for (auto& entry : displays) {
+        if (entry.is_object() && entry.value("id", host::Json()) == host::Json(id)) {
+            entry["online"] = online;
+            return true;
+        }
+    }
+    if (!online) return false;
+    displays.push_back({{"id", id},
+                        {"name", name},
+                        {"builtin", false},
+                        {"online", true},
+                        {"backlight", 1.0},
+                        {"backlightReadable", false}});
+    return true;
+}
+
 void print(const host::Json& value) {
     std::cout << value.dump(2) << "\n";
 }
@@ -212,22 +314,33 @@ int run(std::vector<std::string> args) {
         expectArgs(args, 1, "get PATH");
         checkReadable();
         auto value = host::get(args[1]);
-        if (!value) throw Failure{1, "nothing at " + args[1]};
+        if (!value) throw Failure{1, "nothing at " + host::quoted(args[1])};
         print(*value);
         return 0;
     }
     if (command == "set") {
         expectArgs(args, 2, "set PATH VALUE");
+        if (!host::withinDepth(args[2]))
+            throw Failure{2, "VALUE nests deeper than " + std::to_string(host::limits::kMaxDepth) +
+                                 " levels"};
         host::Json value = host::Json::parse(args[2], nullptr, /*allow_exceptions=*/false);
-        if (value.is_discarded())
-            throw Failure{2, "VALUE is not JSON: " + args[2] + " (text goes in quotes, e.g. '\"" +
-                                 args[2] + "\"')"};
+        if (value.is_discarded()) {
+            const std::string shown = host::quoted(args[2]);
+            // The example only where the value shows as it is.
+            const bool asIs = shown == "\"" + args[2] + "\"";
+            throw Failure{2, "VALUE is not JSON: " + shown + " (text goes in quotes" +
+                                 (asIs ? ", e.g. '" + shown + "')" : ")")};
+        }
         host::set(args[1], value);
         return 0;
     }
     if (command == "tool") {
         if (args.size() < 2) usageError("usage: mirl-host tool NAME ARGS...");
-        return host::tools::run(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+        const std::vector<std::string> toolArgs(args.begin() + 2, args.end());
+        if (args[1] == "killall") return host::tools::killall(toolArgs);
+        if (args[1] == "osascript") return host::tools::osascript(toolArgs);
+        if (args[1] == "pmset") return host::tools::pmset(toolArgs);
+        return host::tools::run(args[1], toolArgs, std::cout, std::cerr);
     }
     if (command == "power") {
         expectArgs(args, 1, "power battery|ac");
@@ -241,7 +354,55 @@ int run(std::vector<std::string> args) {
         host::reset();
         return 0;
     }
-    usageError("unknown command \"" + command + "\"");
+    if (command == "attach" || command == "detach") {
+        const bool attach = command == "attach";
+        if (args.size() < 2 || args.size() > (attach ? 3u : 2u))
+            usageError(attach ? "usage: mirl-host attach ID [NAME]" : "usage: mirl-host detach ID");
+        const auto id = displayId(args[1]);
+        const std::string name = args.size() == 3 ? args[2] : "External Display";
+        bool found = false;
+        host::update([&](host::Json& state) { found = setOnline(state, id, attach, name); });
+        if (!found) throw Failure{1, "no display " + args[1]};
+        return 0;
+    }
+    if (command == "activate") {
+        expectArgs(args, 1, "activate BUNDLE");
+        if (args[1].empty()) usageError("activate needs a bundle identifier");
+        host::verbs::activate(args[1]);
+        return 0;
+    }
+    if (command == "appearance") {
+        expectArgs(args, 1, "appearance dark|light");
+        if (args[1] != "dark" && args[1] != "light")
+            usageError("usage: mirl-host appearance dark|light");
+        host::verbs::appearance(args[1]);
+        return 0;
+    }
+    static const std::pair<const char*, void (*)()> events[] = {
+        {host::verbs::kLock, host::verbs::lock},
+        {host::verbs::kUnlock, host::verbs::unlock},
+        {host::verbs::kSleepScreens, host::verbs::sleepScreens},
+        {host::verbs::kWakeScreens, host::verbs::wakeScreens},
+        {host::verbs::kSleep, host::verbs::sleep},
+        {host::verbs::kWake, host::verbs::wake},
+        {host::verbs::kHotKey, host::verbs::hotKey},
+        {host::verbs::kReconfigure, host::verbs::reconfigure},
+        {host::verbs::kClock, host::verbs::clock},
+    };
+    for (const auto& [name, verb] : events) {
+        if (command != name) continue;
+        expectArgs(args, 0, name);
+        verb();
+        return 0;
+    }
+    usageError("unknown command " + host::quoted(command));
+}
+
+// Every complaint is one line of bounded length, whatever the input or the root's name held.
+void complain(std::string_view message) {
+    constexpr std::size_t kLongest = 1000;
+    std::cerr << "mirl-host: " << host::oneLine(message.substr(0, kLongest))
+              << (message.size() > kLongest ? "..." : "") << "\n";
 }
 
 }  // namespace
@@ -250,13 +411,10 @@ int main(int argc, char** argv) {
     try {
         return run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const Failure& failure) {
-        std::cerr << "mirl-host: " << failure.message << "\n";
+        complain(failure.message);
         return failure.status;
-    } catch (const host::PathError& e) {
-        std::cerr << "mirl-host: " << e.what() << "\n";
-        return 2;
     } catch (const std::exception& e) {
-        std::cerr << "mirl-host: " << e.what() << "\n";
+        complain(e.what());
         return 2;
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
-// One overlay window: a frameless, click-through, always-on-top, translucent top-level window
-// covering one screen, painting the grain layer and, above it, a black dim layer. The dim
-// layer keeps a model opacity (where it ends up) and at most one running opacity animation,
-// "power", which is what shows while it runs.
+// One overlay window: a frameless, click-through, translucent top-level window covering one
+// screen, above everything like a screen saver (on X11: unmanaged, asking to stay on top). It
+// paints the grain layer and, above it, a black dim layer. The dim layer keeps a model opacity
+// (where it ends up) and at most one running opacity animation, "power", which is what shows
+// while it runs.
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -18,8 +19,6 @@ class OverlayWindow : public QWidget {
 public:
     // The window property that carries the sharing type ("readOnly" | "none").
     static constexpr const char* sharingProperty = "mirl.sharingType";
-    // The window level it asks for: above everything, like a screen saver.
-    static constexpr int level = 1000;
     static constexpr const char* animationKey = "power";
 
     // Covers the screen, with the grain drawn and both layers transparent; not yet shown.

@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <system_error>
+
+#include "host/AtomicFile.h"
 
 namespace platform::bundle {
 
@@ -25,10 +25,10 @@ fs::path readExecutablePath() {
 std::optional<plist::Dict> readInfoDictionary() {
     auto bundlePath = enclosingBundlePath();
     if (!bundlePath) return std::nullopt;
-    std::ifstream in(*bundlePath / "Contents" / "Info.plist", std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto value = plist::parse(bytes.data(), bytes.size());
+    // The guard reads it too: through the reader that never waits on an odd file.
+    auto file = host::atomicfile::readWhole(*bundlePath / "Contents" / "Info.plist");
+    if (file.status != host::atomicfile::Contents::Status::Read) return std::nullopt;
+    auto value = plist::parse(file.bytes.data(), file.bytes.size());
     if (!value || !value->asDict()) return std::nullopt;
     return *value->asDict();
 }

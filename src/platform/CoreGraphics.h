@@ -1,6 +1,14 @@
 #pragma once
-// CoreGraphics displays.
+// CoreGraphics displays, the window list and the login session (reconfigurations:
+// platform/DisplayReconfiguration.h).
+// Readers never throw: a value the simulated Mac holds in another form counts as absent.
+#include <sys/types.h>
+
 #include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/Plist.h"
 
 namespace platform::cg {
 
@@ -18,5 +26,40 @@ Error getOnlineDisplayList(std::uint32_t maxDisplays, DirectDisplayID* displays,
 DirectDisplayID mainDisplayID();
 // CGDisplayIsBuiltin.
 bool displayIsBuiltin(DirectDisplayID display);
+// CGDisplayIsAsleep: an online display while the simulated Mac's screens sleep; false for a
+// display that is not online.
+bool displayIsAsleep(DirectDisplayID display);
+
+// The window list (CGWindowListCopyWindowInfo), front to back. Every field of a record may be
+// missing, as in the system's own dictionaries.
+inline constexpr std::uint32_t kWindowListOptionAll = 0;
+inline constexpr std::uint32_t kWindowListOptionOnScreenOnly = 1u << 0;
+inline constexpr std::uint32_t kWindowListExcludeDesktopElements = 1u << 4;
+inline constexpr std::uint32_t kNullWindowID = 0;
+
+struct WindowBounds {
+    std::optional<double> x, y, width, height;
+};
+
+struct WindowInfo {
+    std::optional<pid_t> ownerPID;        // kCGWindowOwnerPID
+    std::optional<std::uint32_t> number;  // kCGWindowNumber
+    std::optional<std::int32_t> layer;    // kCGWindowLayer
+    std::optional<double> alpha;          // kCGWindowAlpha
+    std::optional<WindowBounds> bounds;   // kCGWindowBounds
+    bool onScreen = false;                // kCGWindowIsOnscreen (absent: false)
+};
+
+// The windows that `option` selects: kWindowListOptionAll every window; with
+// kWindowListOptionOnScreenOnly those on screen; kWindowListExcludeDesktopElements leaves out
+// the desktop's own windows (a layer below 0). Other options and relativeToWindow are not
+// simulated. nullopt when the window service answers nothing.
+std::optional<std::vector<WindowInfo>> windowListCopyWindowInfo(
+    std::uint32_t option, std::uint32_t relativeToWindow = kNullWindowID);
+
+// CGSessionCopyCurrentDictionary: nullopt when there is no login session. The key that tells
+// whether the screen is locked:
+inline constexpr const char* kSessionScreenIsLockedKey = "CGSSessionScreenIsLocked";
+std::optional<plist::Dict> sessionCopyCurrentDictionary();
 
 }  // namespace platform::cg

@@ -65,5 +65,8 @@ using CopyPropertyForKey = bool (*)(objc::Id, objc::SEL, const char* key, double
 using CoreDockSetAutoHideEnabled = void (*)(bool enabled);
 using CoreDockGetAutoHideEnabled = bool (*)();
 using AXUIElementGetWindow = std::int32_t (*)(const ax::Element* element, std::uint32_t* window);
+inline constexpr const char* kCoreDockSetAutoHideEnabled = "CoreDockSetAutoHideEnabled";
+inline constexpr const char* kCoreDockGetAutoHideEnabled = "CoreDockGetAutoHideEnabled";
+inline constexpr const char* kAXUIElementGetWindow = "_AXUIElementGetWindow";
 
 }  // namespace platform::forms

@@ -17,12 +17,12 @@ std::optional<double> lux() {
     const host::Json state = host::read();
     const host::Json* sensor = values::member(state, "ambientLight");
     if (values::boolean(values::member(sensor, "sensor")) != true) return std::nullopt;
+    if (values::boolean(values::member(state, "screensAsleep")) == true) return std::nullopt;
     const host::Json* displays = values::member(state, "displays");
     if (!displays || !displays->is_array()) return std::nullopt;
     const auto awakeBuiltin = std::find_if(displays->begin(), displays->end(), [](const auto& d) {
         return values::boolean(values::member(d, "builtin")) == true &&
-               values::boolean(values::member(d, "online")) == true &&
-               values::boolean(values::member(d, "asleep")) != true;
+               values::boolean(values::member(d, "online")) == true;
     });
     if (awakeBuiltin == displays->end()) return std::nullopt;
     const auto reading = values::number(values::member(sensor, "lux"));

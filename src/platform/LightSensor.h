@@ -8,9 +8,9 @@ namespace platform::lightsensor {
 
 // A sensor exists.
 bool available();
-// The reading in lux, from the first built-in display that is online and not asleep: nullopt
-// without such a display, without a sensor or without a numeric reading; a negative reading
-// reads as 0 (the registry's fallback).
+// The reading in lux, from the first built-in display that is online while the screens are
+// awake ("screensAsleep" false): nullopt without such a display, without a sensor or without a
+// numeric reading; a negative reading reads as 0 (the registry's fallback).
 std::optional<double> lux();
 
 }  // namespace platform::lightsensor

@@ -36,7 +36,10 @@ void append(std::string_view subsystem, std::string_view category, std::string_v
     // Text that is not UTF-8 is logged with replacement characters rather than lost.
     std::string line = entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     line += '\n';
-    int fd = ::open(logFile().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // O_NONBLOCK: a FIFO in its place (with no reader, or a full one) costs the line, never a
+    // wait; the guard logs while it recovers.
+    int fd = ::open(logFile().c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) return;
     // One write per line: O_APPEND places each whole write at the end, so lines from several
     // processes never interleave.
@@ -92,7 +95,11 @@ void plain(std::string_view message) {
 
 std::vector<Entry> entries() {
     std::vector<Entry> out;
-    std::ifstream in(host::root() / "log.jsonl", std::ios::binary);
+    // A FIFO or a device in its place would never end.
+    const auto path = host::root() / "log.jsonl";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return out;
+    std::ifstream in(path, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
         if (auto e = decode(line)) out.push_back(std::move(*e));

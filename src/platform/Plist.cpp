@@ -2,12 +2,17 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <vector>
+
+#include "host/Limits.h"
 
 namespace plist {
 
@@ -126,7 +131,8 @@ bool isUnsignedAboveInt64(plist_t node) {
 
 // nullopt for node kinds that have no Value (UID, null, stray keys).
 std::optional<Value> fromNode(plist_t node, int depth) {
-    if (!node || depth > 512) return std::nullopt;
+    // The documents given to the parser were checked for depth already; this only backs it up.
+    if (!node || depth >= static_cast<int>(host::limits::kMaxDepth)) return std::nullopt;
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             std::uint8_t b = 0;
@@ -285,13 +291,218 @@ bool hasUnicodeNul(const unsigned char* p, std::size_t n) {
     return false;
 }
 
+// The objects of a binary property list, as far as the depth check needs them: where each
+// container's references are. An object or reference past the end is left to the parser, which
+// rejects it.
+class BinaryObjects {
+public:
+    static std::optional<BinaryObjects> open(const unsigned char* p, std::size_t n) {
+        constexpr std::size_t kMagic = 8, kTrailer = 32;
+        if (n < kMagic + kTrailer || std::memcmp(p, "bplist00", kMagic) != 0) return std::nullopt;
+        BinaryObjects o(p, n - kTrailer);
+        const std::size_t trailer = o.end_;
+        o.offsetSize_ = p[trailer + 6];
+        o.refSize_ = p[trailer + 7];
+        o.count_ = o.be(trailer + 8, 8);
+        o.top_ = o.be(trailer + 16, 8);
+        o.table_ = o.be(trailer + 24, 8);
+        if (o.offsetSize_ < 1 || o.offsetSize_ > 8 || o.refSize_ < 1 || o.refSize_ > 8 ||
+            o.table_ > trailer || o.count_ > (trailer - o.table_) / o.offsetSize_ ||
+            o.top_ >= o.count_)
+            return std::nullopt;
+        return o;
+    }
+    std::uint64_t count() const { return count_; }
+    std::uint64_t top() const { return top_; }
+
+    // The references of object `index`: where they start and how many; none for a scalar.
+    struct Refs {
+        bool container = false;
+        std::size_t start = 0;
+        std::uint64_t count = 0;
+    };
+    Refs refsOf(std::uint64_t index) const {
+        const std::uint64_t at =
+            be(static_cast<std::size_t>(table_ + index * offsetSize_), offsetSize_);
+        if (at >= end_) return {};
+        const unsigned kind = p_[at] >> 4;
+        // 0xA array, 0xB ordered set, 0xC set: one reference per item; 0xD dictionary: the keys'
+        // references, then the values'.
+        if (kind < 0xA || kind > 0xD) return {};
+        std::uint64_t count = p_[at] & 0x0F;
+        std::uint64_t start = at + 1;
+        if (count == 0x0F) {
+            if (start >= end_ || (p_[start] & 0xF0) != 0x10) return {};
+            const std::size_t width = std::size_t{1} << (p_[start] & 0x0F);
+            if (width > 8 || start + 1 + width > end_) return {};
+            count = be(static_cast<std::size_t>(start + 1), width);
+            start += 1 + width;
+        }
+        if (kind == 0xD) {
+            if (count > std::numeric_limits<std::uint64_t>::max() / 2) return {};
+            count *= 2;
+        }
+        if (count > (end_ - start) / refSize_) return {};
+        return {true, static_cast<std::size_t>(start), count};
+    }
+    // The object a reference names; count() when it names none.
+    std::uint64_t ref(const Refs& refs, std::uint64_t k) const {
+        const std::uint64_t index =
+            be(refs.start + static_cast<std::size_t>(k) * refSize_, refSize_);
+        return index < count_ ? index : count_;
+    }
+
+private:
+    BinaryObjects(const unsigned char* p, std::size_t end) : p_(p), end_(end) {}
+    std::uint64_t be(std::size_t at, std::size_t width) const {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < width; ++i) v = (v << 8) | p_[at + i];
+        return v;
+    }
+    const unsigned char* p_;
+    std::size_t end_;  // where the trailer starts
+    std::size_t offsetSize_ = 0, refSize_ = 0;
+    std::uint64_t count_ = 0, top_ = 0, table_ = 0;
+};
+
+// libplist 2.2 parses nesting by recursion, and gives every reference to a shared object a copy
+// of its own. So before it sees a binary document, the tree it would build is measured here,
+// depth first with a stack of our own and each object measured once: no deeper than
+// kMaxDepth, no more than kMaxElements values, and no object inside itself.
+bool binaryWithinBounds(const BinaryObjects& objects) {
+    constexpr std::uint64_t kUnseen = 0, kOpen = std::numeric_limits<std::uint64_t>::max();
+    // Per object: how many values it stands for once measured (itself included).
+    std::vector<std::uint64_t> size(static_cast<std::size_t>(objects.count()), kUnseen);
+    struct Frame {
+        std::uint64_t index;
+        BinaryObjects::Refs refs;
+        std::uint64_t next = 0;
+        std::uint64_t total = 1;
+    };
+    std::vector<Frame> stack;
+    auto enter = [&](std::uint64_t index) {
+        size[index] = kOpen;
+        stack.push_back({index, objects.refsOf(index)});
+        return stack.size() <= host::limits::kMaxDepth;
+    };
+    if (!enter(objects.top())) return false;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.refs.count) {
+            size[frame.index] = frame.total;
+            const std::uint64_t total = frame.total;
+            stack.pop_back();
+            if (!stack.empty()) {
+                stack.back().total += total;
+                if (stack.back().total > host::limits::kMaxElements) return false;
+            }
+            continue;
+        }
+        const std::uint64_t child = objects.ref(frame.refs, frame.next++);
+        if (child == objects.count()) continue;  // names nothing: the parser rejects it
+        if (size[child] == kOpen) return false;  // inside itself
+        if (size[child] != kUnseen) {
+            frame.total += size[child];
+            if (frame.total > host::limits::kMaxElements) return false;
+            continue;
+        }
+        if (!objects.refsOf(child).container) {
+            size[child] = 1;
+            frame.total += 1;
+            if (frame.total > host::limits::kMaxElements) return false;
+            continue;
+        }
+        if (!enter(child)) return false;
+    }
+    return true;
+}
+
+// The nesting of <array> and <dict> elements in an XML document. It skips what libplist's reader
+// skips, the way that reader does (comments, processing instructions and DOCTYPE declarations,
+// double-quoted text inside a tag), so nothing hidden from it can nest there; CDATA sections
+// and other text hold no elements for either.
+bool xmlWithinDepth(std::string_view xml) {
+    std::size_t depth = 0;
+    std::size_t i = 0;
+    // Moves i past the next `end` (or to the end), stepping over double-quoted text if asked.
+    auto skipPast = [&](std::string_view end, bool quotes) {
+        while (i < xml.size() && xml.compare(i, end.size(), end) != 0) {
+            if (quotes && xml[i] == '"') {
+                const std::size_t close = xml.find('"', i + 1);
+                i = close == std::string_view::npos ? xml.size() : close;
+            }
+            ++i;
+        }
+        i = std::min(xml.size(), i + end.size());
+    };
+    while ((i = xml.find('<', i)) != std::string_view::npos) {
+        const std::string_view rest = xml.substr(i);
+        if (rest.starts_with("<!--")) {
+            i += 4;
+            skipPast("-->", false);
+        } else if (rest.starts_with("<![CDATA[")) {
+            i += 9;
+            skipPast("]]>", false);
+        } else if (rest.starts_with("<?")) {
+            i += 2;
+            skipPast("?>", true);
+        } else if (rest.starts_with("<!DOCTYPE")) {
+            // To its '>', or past "]>" when it holds declarations in brackets.
+            i += 9;
+            while (i < xml.size() && xml[i] != '[' && xml[i] != '>') {
+                if (xml[i] == '"') {
+                    const std::size_t close = xml.find('"', i + 1);
+                    i = close == std::string_view::npos ? xml.size() : close;
+                }
+                ++i;
+            }
+            if (i < xml.size() && xml[i] == '[')
+                skipPast("]>", true);
+            else
+                ++i;
+        } else {
+            const bool closing = rest.size() > 1 && rest[1] == '/';
+            std::size_t j = i + (closing ? 2 : 1);
+            const std::size_t nameStart = j;
+            while (j < xml.size() && xml[j] != '>' && xml[j] != '/' && xml[j] != '<' &&
+                   xml[j] != ' ' && xml[j] != '\t' && xml[j] != '\n' && xml[j] != '\r')
+                ++j;
+            const std::string_view name = xml.substr(nameStart, j - nameStart);
+            i = j;
+            skipPast(">", true);
+            const bool empty = i >= 2 && xml[i - 1] == '>' && xml[i - 2] == '/';
+            if (name == "array" || name == "dict") {
+                if (closing) {
+                    if (depth > 0) --depth;
+                } else if (!empty && ++depth > host::limits::kMaxDepth) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+bool withinBounds(const void* bytes, std::size_t size) {
+    if (!bytes) return true;
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    if (size >= 8 && std::memcmp(p, "bplist00", 8) == 0) {
+        // A trailer that makes no sense is refused here: what the walk cannot follow, it cannot
+        // vouch for.
+        auto objects = BinaryObjects::open(p, size);
+        return objects && binaryWithinBounds(*objects);
+    }
+    return xmlWithinDepth(std::string_view(static_cast<const char*>(bytes), size));
+}
 
 std::optional<Value> parse(const void* bytes, std::size_t size) {
     if (!bytes || size == 0 || size > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     try {
         if (hasUnicodeNul(static_cast<const unsigned char*>(bytes), size)) return std::nullopt;
+        if (!withinBounds(bytes, size)) return std::nullopt;
         plist_t raw = nullptr;
         plist_from_memory(static_cast<const char*>(bytes), static_cast<std::uint32_t>(size), &raw);
         Node root(raw);

@@ -75,8 +75,13 @@ std::optional<std::int64_t> exactInteger(const Value& v);
 std::optional<double> exactReal(const Value& v);
 
 // Reading and writing whole documents. parse() accepts binary and XML property lists and answers
-// nullopt for anything malformed or truncated; it never throws.
+// nullopt for anything malformed or truncated, or past withinBounds(); it never throws.
 std::optional<Value> parse(const void* bytes, std::size_t size);
+// Whether a document stays within the readers' bounds (host/Limits.h): arrays and dictionaries
+// nested no deeper than kMaxDepth, and a binary one expanding to no more than kMaxElements
+// values with no object inside itself. A linear scan that recurses into nothing. Other faults
+// are left to parse().
+bool withinBounds(const void* bytes, std::size_t size);
 std::string toBinary(const Value& v);
 std::string toXml(const Value& v);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/AtomicFile.h"
+#include "host/Limits.h"
 #include "host/Root.h"
 #include "platform/Log.h"
 
@@ -68,7 +69,8 @@ void update(const std::filesystem::path& file, const std::function<void(plist::D
         return;
     }
     plist::Dict dict;
-    bool malformed = false;
+    // Not a regular file, or too large to read: as malformed as bytes that hold no dictionary.
+    bool malformed = current.status == atomicfile::Contents::Status::Refused;
     if (current.status == atomicfile::Contents::Status::Read) {
         auto decoded = decode(current.bytes);
         if (decoded) {
@@ -85,8 +87,10 @@ void update(const std::filesystem::path& file, const std::function<void(plist::D
                    "); left it as it is and dropped the change");
             return;
         }
-        report("The preferences file " + file.string() + " is malformed; kept it as " +
-               kept->string() + " and started the domain afresh");
+        const std::string why = atomicfile::whyNotRead(current);
+        report("The preferences file " + file.string() +
+               (why.empty() ? " is malformed" : " " + why) + "; kept it as " + kept->string() +
+               " and started the domain afresh");
     }
 
     plist::Dict before = dict;
@@ -96,6 +100,11 @@ void update(const std::filesystem::path& file, const std::function<void(plist::D
     std::string bytes = plist::toBinary(plist::Value(std::move(dict)));
     if (bytes.empty())
         report("Could not encode the preferences for " + file.string());
+    else if (bytes.size() > host::limits::kMaxFileBytes ||
+             !plist::withinBounds(bytes.data(), bytes.size()))
+        // Written, it would read as malformed and cost the whole domain.
+        report("The preferences for " + file.string() +
+               " would grow past what a reader takes; dropped the change");
     else if (!atomicfile::replace(file, bytes))
         report("Could not write the preferences file " + file.string() + ": " + describe(errno));
 }

@@ -55,7 +55,7 @@ std::vector<RunningApplication> runningApplications() {
                 if (!p || *p <= 0 || *p > INT32_MAX) continue;
                 pid = static_cast<pid_t>(*p);
                 if (pid == self && selfIdentifier) continue;  // reported below, once
-                if (!process::isAlive(pid)) continue;  // a zombie has ended too
+                if (!process::isAlive(pid)) continue;         // a zombie has ended too
             }
             apps.push_back({pid, *identifier, name ? *name : std::string(),
                             policyOf(values::string(values::member(entry, "activationPolicy")))});
@@ -70,6 +70,15 @@ std::vector<RunningApplication> runningApplications(const std::string& bundleIde
     for (auto& app : runningApplications())
         if (app.bundleIdentifier == bundleIdentifier) matching.push_back(std::move(app));
     return matching;
+}
+
+std::optional<RunningApplication> frontmostApplication() {
+    const auto front = host::get("frontmost");
+    const std::string* identifier = front ? values::string(&*front) : nullptr;
+    if (!identifier || identifier->empty()) return std::nullopt;
+    auto apps = runningApplications(*identifier);
+    if (apps.empty()) return std::nullopt;
+    return std::move(apps.front());
 }
 
 }  // namespace platform::workspace

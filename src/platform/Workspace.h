@@ -2,6 +2,7 @@
 // Running applications, as the workspace reports them.
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,10 @@ struct RunningApplication {
 // is among them when it has a main bundle identifier.
 std::vector<RunningApplication> runningApplications();
 std::vector<RunningApplication> runningApplications(const std::string& bundleIdentifier);
+
+// The application in front (NSWorkspace.frontmostApplication): the running application whose
+// bundle identifier the simulated Mac's "frontmost" names; none when it names nothing, or an
+// application that is not running.
+std::optional<RunningApplication> frontmostApplication();
 
 }  // namespace platform::workspace

@@ -26,13 +26,13 @@ platform::dl::Library* handle() {
 
 forms::CoreDockSetAutoHideEnabled setAutoHide() {
     static const auto fn = reinterpret_cast<forms::CoreDockSetAutoHideEnabled>(
-        platform::dl::symbol(handle(), "CoreDockSetAutoHideEnabled"));
+        platform::dl::symbol(handle(), forms::kCoreDockSetAutoHideEnabled));
     return fn;
 }
 
 forms::CoreDockGetAutoHideEnabled getAutoHide() {
     static const auto fn = reinterpret_cast<forms::CoreDockGetAutoHideEnabled>(
-        platform::dl::symbol(handle(), "CoreDockGetAutoHideEnabled"));
+        platform::dl::symbol(handle(), forms::kCoreDockGetAutoHideEnabled));
     return fn;
 }
 

@@ -19,7 +19,7 @@ using Json = nlohmann::json;
 
 platform::forms::AXUIElementGetWindow getWindow() {
     static const auto fn = reinterpret_cast<platform::forms::AXUIElementGetWindow>(
-        platform::dl::globalSymbol("_AXUIElementGetWindow"));
+        platform::dl::globalSymbol(platform::forms::kAXUIElementGetWindow));
     return fn;
 }
 

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -152,7 +154,7 @@ TEST_F(EngineTest, TurningOnShowsTheGrainAtOnceAndFadesInTwelveSteps) {
     auto engine = makeEngine();
     engine->setEnabled(true);
     EXPECT_TRUE(engine->overlay().paperOn());
-    EXPECT_TRUE(engine->overlay().isVisible());  // the grain, 0.4
+    EXPECT_DOUBLE_EQ(engine->overlay().last().grain, 0.4);
     EXPECT_EQ(host::calls::count("MADisplayFilterPrefSetWarmthIntensity"), 0);
 
     const std::vector<double> warmths = runFade(*engine);
@@ -223,6 +225,7 @@ TEST_F(EngineTest, TurningOffDropsTheFiltersAtTheFirstStepAndFadesToNothing) {
 
     engine->setEnabled(false);
     EXPECT_FALSE(engine->overlay().paperOn());
+    EXPECT_EQ(engine->overlay().last().grain, 0.0);
     engine->fadeTick();
     EXPECT_FALSE(flag("filters.categories.1"));
     EXPECT_GT(number("filters.warmth"), 0.9);
@@ -283,6 +286,11 @@ TEST_F(EngineTest, LookSettingsReactToEveryWriteTheSwitchesOnlyToChanges) {
     EXPECT_FALSE(prefs().object("tint"));
     EXPECT_TRUE(host::calls::all().empty());
     EXPECT_FALSE(engine->fading());
+
+    // Brightness, unchanged, still applies at once and saves.
+    engine->setBrightness(1.0);
+    EXPECT_EQ(prefs().object("tint"), plist::Value(0.25));
+    EXPECT_EQ(host::calls::count("MADisplayFilterPrefSetWarmthIntensity"), 1);
 }
 
 TEST_F(EngineTest, TheLastPeriodIsKeptOnlyWhileItIsStillInForce) {
@@ -322,16 +330,19 @@ TEST_F(EngineTest, StartShowsTheLookWithTheGuardAndStopPutsTheBaselineBack) {
     engine->start();
 
     EXPECT_TRUE(engine->running());
+    EXPECT_TRUE(engine->timersRunning());
     EXPECT_TRUE(prefs().object(Recovery::baselineKey));
     auto* guard = engine->guardProcess();
     ASSERT_TRUE(guard && guard->launched());
     EXPECT_TRUE(guard->isRunning());
+    EXPECT_EQ(getpgid(guard->pid()), guard->pid());
     ASSERT_TRUE(enginetest::waitUntilBlocksSigterm(guard->pid(), std::chrono::seconds(10)));
     EXPECT_TRUE(flag("filters.categories.1"));
     EXPECT_EQ(number("filters.warmth"), 0.5);
     EXPECT_TRUE(engine->overlay().isVisible());
 
     engine->stop();
+    EXPECT_FALSE(engine->timersRunning());
     EXPECT_FALSE(guard->isRunning());
     EXPECT_EQ(guard->exitStatus(), 0);
     EXPECT_FALSE(prefs().object(Recovery::lastCrashRecoveryKey)) << "the guard recovered";
@@ -361,6 +372,59 @@ TEST_F(EngineTest, StopWaitsForASlowGuardBeforeItRestores) {
     // The guard's late write came before the restore, which therefore wins.
     EXPECT_EQ(engine->guardProcess()->exitStatus(), 0);
     EXPECT_EQ(host::read()["filters"], before["filters"]);
+}
+
+TEST_F(EngineTest, StartingWithThePaperScreenOffCapturesTheBaselineAndShowsNothing) {
+    prefs().set("enabled", false);
+    auto engine = makeEngine();
+    engine->start();
+    EXPECT_TRUE(prefs().object(Recovery::baselineKey));
+    EXPECT_TRUE(engine->timersRunning());
+    EXPECT_FALSE(flag("filters.categories.1"));
+    EXPECT_FALSE(flag("filters.categories.4"));
+    EXPECT_FALSE(engine->overlay().isVisible());
+    engine->stop();
+}
+
+TEST_F(EngineTest, TheDitherSwitchActsOnlyOnAChangeWhileRunningAndStopPutsDitheringBack) {
+    auto engine = makeEngine();
+    engine->setNoDither(true);  // not running yet: stored, nothing switched
+    EXPECT_TRUE(flag("framebuffers[0].properties.enableDither"));
+    EXPECT_EQ(prefs().object("toveNoDither"), plist::Value(true));
+
+    engine->start();
+    EXPECT_FALSE(flag("framebuffers[0].properties.enableDither"));
+    engine->setNoDither(false);
+    EXPECT_TRUE(flag("framebuffers[0].properties.enableDither"));
+    EXPECT_EQ(prefs().object("toveNoDither"), plist::Value(false));
+    engine->setNoDither(true);
+    EXPECT_FALSE(flag("framebuffers[0].properties.enableDither"));
+    engine->stop();
+    EXPECT_TRUE(flag("framebuffers[0].properties.enableDither"));
+}
+
+TEST_F(EngineTest, TheRoomRatioLoadsOnlyWithASafeStoredBrightness) {
+    struct Row {
+        const char* name;
+        std::optional<plist::Value> brightness;
+        std::optional<double> ratio;
+    };
+    const std::vector<Row> rows = {
+        {"no brightness", std::nullopt, 0.8},
+        {"bright enough", plist::Value(0.25), 0.8},
+        {"too dim", plist::Value(0.2), std::nullopt},
+    };
+    prefs().set(SettingsStore::roomRatioKey, 0.8);
+    for (const Row& row : rows) {
+        if (row.brightness) {
+            prefs().set(SettingsStore::brightnessKey, *row.brightness);
+        } else {
+            prefs().remove(SettingsStore::brightnessKey);
+        }
+        auto engine = makeEngine();
+        EXPECT_EQ(engine->roomRatio(), row.ratio) << row.name;
+        EXPECT_EQ(engine->brightness(), 1.0) << row.name;
+    }
 }
 
 TEST_F(EngineTest, ABundleWithoutAGuardStartsAndStopsNormally) {

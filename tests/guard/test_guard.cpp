@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -13,11 +15,14 @@
 #include <vector>
 
 #include "guard/Guard.h"
+#include "host/Root.h"
 #include "host/State.h"
 #include "platform/CFPreferences.h"
 #include "platform/Defaults.h"
 #include "support/HostFixture.h"
+#include "support/OddFiles.h"
 #include "system/Domain.h"
+#include "system/FontSmoothing.h"
 #include "system/Recovery.h"
 #include "system/SystemColor.h"
 
@@ -219,6 +224,116 @@ TEST_F(GuardAloneTest, ArgumentsDecideWhetherItRuns) {
         }
     }
 }
+
+// An odd file put in place of the state file or of the guard's defaults domain while the guard
+// watches: it neither waits on it nor crashes, restores everything it can still read, and exits
+// in its usual time.
+struct OddCase {
+    int row;  // in mirltest::oddfiles::all(); -1 for none (the usual time)
+    bool domain;
+};
+void PrintTo(const OddCase& c, std::ostream* out) {
+    *out << (c.row < 0 ? "nothing" : mirltest::oddfiles::all()[c.row].name) << " in place of "
+         << (c.domain ? "the domain" : "state.json");
+}
+
+class GuardOddFileTest : public GuardTest, public testing::WithParamInterface<OddCase> {
+protected:
+    void SetUp() override {
+        GuardTest::SetUp();
+        namespace cfprefs = platform::cfprefs;
+        cfprefs::setValue(FontSmoothing::key, plist::Value(2), cfprefs::kAnyApplication,
+                          cfprefs::Host::Current);
+        SystemColor::apply(
+            {.grayscale = true, .warmth = 0.3, .grayLevel = 0.8});  // the user's own filters
+        userOwn_ = display();
+    }
+    std::filesystem::path target() const {
+        return GetParam().domain ? host::preferencesDir() / (std::string(Domain::name) + ".plist")
+                                 : root() / "state.json";
+    }
+    Display userOwn_;
+};
+
+TEST_P(GuardOddFileTest, RecoversWhatItCanReadInItsUsualTime) {
+    namespace odd = mirltest::oddfiles;
+    const OddCase c = GetParam();
+    const odd::OddFile* row = c.row < 0 ? nullptr : &odd::all()[c.row];
+    const Started s = startParent("crash");  // baseline saved, display changed, guard watching
+    if (row) row->place(target());
+    ASSERT_NE(display(), userOwn_);
+
+    const auto killed = Clock::now();
+    kill(s.parent, SIGKILL);
+    ASSERT_EQ(waitExit(s.parent, std::chrono::seconds(5)), 128 + SIGKILL);
+    const auto status = waitExit(s.guard, std::chrono::seconds(5));
+    const double took = std::chrono::duration<double>(Clock::now() - killed).count();
+    ASSERT_EQ(status, 0);
+    std::printf("recovery from the kill to the guard's exit, %s in place of %s: %.3f s\n",
+                row ? row->name : "nothing", c.domain ? "the domain" : "state.json", took);
+
+    if (row) {
+        EXPECT_EQ(odd::keptAside(target()).size(), 1u);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target())));
+    }
+    EXPECT_EQ(display().fontSmoothing, userOwn_.fontSmoothing);
+    EXPECT_TRUE(recorded());
+    if (c.domain && row) {  // no baseline to read: the filters and Night Shift are reset
+        const host::Json now = host::read();
+        for (const auto& [category, on] : now["filters"]["categories"].items())
+            EXPECT_EQ(on, false) << category;
+        EXPECT_EQ(now["nightShift"]["enabled"], false);
+    } else {
+        EXPECT_EQ(display(), userOwn_);
+    }
+}
+
+TEST_F(GuardOddFileTest, ALogThatCannotBeWrittenDoesNotHoldUpTheRecovery) {
+    ASSERT_EQ(::mkfifo((root() / "log.jsonl").c_str(), 0644), 0);
+    mirltest::oddfiles::spill(host::preferencesDir() / (std::string(Domain::name) + ".plist"),
+                              "garbage, which the guard reports as it keeps it aside");
+    const pid_t guard = spawn(kGuard, {std::to_string(deadPid())});
+    children_.push_back(guard);
+    ASSERT_EQ(waitExit(guard, std::chrono::seconds(5)), 0);
+    EXPECT_TRUE(recorded());
+}
+
+// The state file's lock is no file to lock: the state cannot be written, so the filters stay
+// as they are, but the guard still restores the preferences and exits.
+TEST_F(GuardOddFileTest, AnUnusableStateLockDoesNotStopTheRecovery) {
+    const std::filesystem::path lock = root() / "state.lock";
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a directory");
+        const Started s = startParent("crash");
+        std::filesystem::remove_all(lock);
+        ASSERT_EQ(fifo ? ::mkfifo(lock.c_str(), 0644) : ::mkdir(lock.c_str(), 0755), 0);
+        kill(s.parent, SIGKILL);
+        ASSERT_EQ(waitExit(s.parent, std::chrono::seconds(5)), 128 + SIGKILL);
+        ASSERT_EQ(waitExit(s.guard, std::chrono::seconds(5)), 0);
+        EXPECT_EQ(display().fontSmoothing, userOwn_.fontSmoothing);
+        EXPECT_TRUE(recorded());
+        std::filesystem::remove_all(lock);
+        std::filesystem::remove(root() / "ready");
+        domain().remove("lastCrashRecovery");
+    }
+}
+
+std::vector<OddCase> oddCases() {
+    std::vector<OddCase> cases{{-1, false}};
+    const auto& rows = mirltest::oddfiles::all();
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        if (rows[i].odd & mirltest::oddfiles::kState) cases.push_back({i, false});
+        if (rows[i].odd & mirltest::oddfiles::kPreferences) cases.push_back({i, true});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(OddFiles, GuardOddFileTest, testing::ValuesIn(oddCases()),
+                         [](const testing::TestParamInfo<OddCase>& info) {
+                             if (info.param.row < 0) return std::string("OrdinaryFiles");
+                             return std::string(mirltest::oddfiles::all()[info.param.row].name) +
+                                    (info.param.domain ? "InPlaceOfTheDomain" : "InPlaceOfState");
+                         });
 
 TEST(GuardParse, SignedThirtyTwoBitDecimalOnly) {
     const struct {

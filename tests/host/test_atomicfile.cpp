@@ -6,12 +6,19 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 
+#include "host/Limits.h"
+#include "host/Root.h"
+#include "host/State.h"
+#include "platform/Log.h"
+#include "platform/PlistFile.h"
 #include "support/HostFixture.h"
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -39,7 +46,7 @@ TEST_F(AtomicFile, ReadWholeTellsMissingFromUnreadable) {
     } cases[] = {
         {"nosuch", Status::Missing},
         {"plain/below", Status::Missing},  // through a file: ENOTDIR
-        {"folder", Status::Unreadable},    // opens, but reading fails
+        {"folder", Status::Refused},       // not a regular file
         {"plain", Status::Read},
     };
     for (const auto& c : cases) {
@@ -92,6 +99,73 @@ TEST_F(AtomicFile, KeepAsideMovesWhatTakesNoLinkAndTellsAGoneFile) {
               "/r/state.json.corrupt-19700101T235959Z-42");
     EXPECT_EQ(atomicfile::keptAsidePath("/r/state.json", 86400, 42, 3),
               "/r/state.json.corrupt-19700102T000000Z-42-3");
+}
+
+// The shared reader and both stores built on it, with each odd file in place: nothing waits,
+// crashes or grows without bound; the stores read it as fresh and keep it aside at the next
+// change.
+TEST_F(AtomicFile, OddFilesAreRefusedInBoundedTimeAndKeptAside) {
+    namespace odd = mirltest::oddfiles;
+    const fs::path plain = root() / "odd";
+    const fs::path state = root() / "state.json";
+    const fs::path prefs = host::ensureDir(host::preferencesDir()) / "test.odd.plist";
+    std::size_t n = 0;
+    for (const auto& row : odd::all()) {
+        SCOPED_TRACE(row.name);
+        ++n;
+        const auto started = std::chrono::steady_clock::now();
+
+        row.place(plain);
+        auto read = atomicfile::readWhole(plain);
+        // The deep documents are sound files: their parsers refuse them.
+        const bool byType = row.odd == odd::kBoth;
+        EXPECT_EQ(read.status, byType ? Status::Refused : Status::Read);
+        EXPECT_EQ(atomicfile::whyNotRead(read).empty(), !byType);
+        EXPECT_LE(read.bytes.size(), host::limits::kMaxFileBytes);
+
+        row.place(state);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(host::read(), host::freshState());
+        host::set("locked", true);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find("not a readable state file"), std::string::npos) << told;
+        EXPECT_EQ(host::get("locked"), true);
+        EXPECT_EQ(odd::keptAside(state).size(), n);
+
+        row.place(prefs);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(platform::plistfile::read(prefs).empty());
+        platform::plistfile::update(prefs, [](plist::Dict& d) { d["k"] = 1; });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(platform::plistfile::read(prefs), (plist::Dict{{"k", 1}}));
+        EXPECT_EQ(odd::keptAside(prefs).size(), n);
+
+        // The log in its place costs a line at most, and reading it back ends.
+        row.place(root() / "log.jsonl");
+        platform::ulog::log("app.mirl.test", "odd", "a line");
+        (void)platform::ulog::entries();
+        fs::remove_all(root() / "log.jsonl");
+
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LT(took, 10.0);
+    }
+}
+
+TEST_F(AtomicFile, WritersNeverWriteWhatTheirReadersRefuse) {
+    const fs::path prefs = host::ensureDir(host::preferencesDir()) / "test.big.plist";
+    platform::plistfile::update(prefs, [](plist::Dict& d) { d["k"] = 1; });
+    testing::internal::CaptureStderr();
+    platform::plistfile::update(
+        prefs, [](plist::Dict& d) { d["big"] = plist::Data(host::limits::kMaxFileBytes, 0); });
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("dropped the change"), std::string::npos);
+    EXPECT_EQ(platform::plistfile::read(prefs), (plist::Dict{{"k", 1}}));
+
+    host::set("locked", true);
+    const std::string before = contents(root() / "state.json");
+    EXPECT_THROW(host::set("big", std::string(host::limits::kMaxFileBytes, 'x')),
+                 std::length_error);
+    EXPECT_EQ(contents(root() / "state.json"), before);
 }
 
 }  // namespace

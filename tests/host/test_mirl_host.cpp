@@ -1,14 +1,17 @@
 // The mirl-host tool, run as people and scripts run it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/Limits.h"
 #include "host/State.h"
 #include "platform/Frameworks.h"
 #include "support/HostFixture.h"
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -84,6 +87,8 @@ TEST_F(MirlHost, BadInputExitsTwoAndChangesNothing) {
     const std::string before = slurp(root() / "state.json");
     const fs::path plainFile = root() / "plain";
     std::ofstream(plainFile) << "x";
+    std::string longPath = "a";
+    while (longPath.size() < 100000) longPath += ".a";
     const std::vector<std::string> bad[] = {
         {},
         {"frob"},
@@ -100,6 +105,16 @@ TEST_F(MirlHost, BadInputExitsTwoAndChangesNothing) {
         {"--root", plainFile.string(), "show"},
         {"--root", plainFile.string(), "set", "locked", "false"},
         {"--root", (plainFile / "below").string(), "reset"},
+        // Odd input: nested too deep on its own or with its path, too many steps, a line break,
+        // a value too long to repeat whole.
+        {"set", "locked", mirltest::oddfiles::deepJson(50000)},  // an argument holds 128 KiB
+        {"set", "a.b", mirltest::oddfiles::deepJson(host::limits::kMaxDepth)},
+        {"set", longPath, "1"},
+        {"get", longPath},
+        {"set", "locked", "yes\nno"},
+        {"set", "locked\nsecond line", "[1"},
+        {"frob\nsecond line"},
+        {"set", "locked", std::string(100000, 'x')},
     };
     for (const auto& args : bad) {
         std::string line;
@@ -110,9 +125,92 @@ TEST_F(MirlHost, BadInputExitsTwoAndChangesNothing) {
         EXPECT_TRUE(run.out.empty());
         ASSERT_FALSE(run.err.empty());
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_LT(run.err.size(), 1200u) << "shortened";
         EXPECT_EQ(slurp(root() / "state.json"), before);
     }
     EXPECT_EQ(slurp(plainFile), "x");
+}
+
+TEST_F(MirlHost, OddStateFilesReadAsFreshAndAreKeptAside) {
+    namespace odd = mirltest::oddfiles;
+    const fs::path state = root() / "state.json";
+    std::size_t n = 0;
+    for (const auto& row : odd::all()) {
+        if (!(row.odd & odd::kState)) continue;
+        SCOPED_TRACE(row.name);
+        ++n;
+        row.place(state);
+        const auto started = std::chrono::steady_clock::now();
+        ToolRun show = tool({"show"});
+        EXPECT_EQ(show.status, 0) << show.err;
+        EXPECT_EQ(Json::parse(show.out), host::freshState());
+        EXPECT_EQ(show.err.find('\n'), show.err.size() - 1) << "one line: " << show.err;
+
+        ToolRun set = tool({"set", "locked", "true"});
+        EXPECT_EQ(set.status, 0) << set.err;
+        EXPECT_EQ(odd::keptAside(state).size(), n);
+        EXPECT_EQ(host::get("locked"), true);
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LT(took, 10.0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MirlHost, AttachAndDetachChangeTheScreenLayout) {
+    ASSERT_EQ(tool({"attach", "7", "Studio"}).status, 0);
+    ASSERT_EQ(tool({"detach", "1"}).status, 0);
+    const Json displays = host::read()["displays"];
+    ASSERT_EQ(displays.size(), 2u);
+    EXPECT_EQ(displays[0]["online"], false);
+    EXPECT_EQ(displays[0]["backlight"], 0.8);  // a detached display keeps what it had
+    EXPECT_EQ(displays[1]["id"], 7);
+    EXPECT_EQ(displays[1]["name"], "Studio");
+    EXPECT_EQ(displays[1]["online"], true);
+    EXPECT_EQ(displays[1]["backlightReadable"], false);
+
+    ASSERT_EQ(tool({"attach", "1"}).status, 0);
+    EXPECT_EQ(host::read()["displays"][0]["online"], true);
+    EXPECT_EQ(host::read()["displays"].size(), 2u);  // known displays are not added twice
+
+    const Json before = host::read();
+    EXPECT_EQ(tool({"detach", "9"}).status, 1);
+    for (auto args : std::vector<std::vector<std::string>>{
+             {"attach"}, {"attach", "-1"}, {"attach", "4294967296"}, {"detach", "1", "x"}})
+        EXPECT_EQ(tool(args).status, 2) << args.back();
+    EXPECT_EQ(host::read(), before);
+}
+
+TEST_F(MirlHost, EventVerbs) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"activate", "com.apple.Safari"},
+                                          {"lock"},
+                                          {"unlock"},
+                                          {"sleep-screens"},
+                                          {"wake-screens"},
+                                          {"sleep"},
+                                          {"wake"},
+                                          {"appearance", "dark"},
+                                          {"hotkey"},
+                                          {"reconfigure"},
+                                          {"clock"}}) {
+        ToolRun run = tool(args);
+        EXPECT_EQ(run.status, 0) << args[0] << ": " << run.err;
+    }
+    EXPECT_EQ(host::get("frontmost"), Json("com.apple.Safari"));
+    EXPECT_EQ(host::get("events.hotkey"), Json(1));
+    EXPECT_EQ(host::get("appearance"), Json("dark"));
+    for (std::vector<std::string> bad : {std::vector<std::string>{"activate"},
+                                         {"activate", ""},
+                                         {"appearance", "blue"},
+                                         {"hotkey", "twice"}}) {
+        ToolRun run = tool(bad);
+        EXPECT_EQ(run.status, 2) << bad[0];
+    }
+    EXPECT_EQ(host::get("events.hotkey"), Json(1));
+    EXPECT_NE(tool({"help"}).out.find("  hotkey "), std::string::npos);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "host/Limits.h"
 #include "support/HostFixture.h"
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -185,6 +187,45 @@ TEST_F(State, UnwritableRootThrowsAndThrowingChangeWritesNothing) {
     setenv("MIRL_HOST", (root() / "plain-file").c_str(), 1);
     EXPECT_THROW(host::set("locked", true), std::system_error);
     EXPECT_EQ(host::read(), host::freshState());
+}
+
+TEST_F(State, NestingIsBoundedBeforeAnythingRecurses) {
+    constexpr std::size_t kMax = host::limits::kMaxDepth;
+    using mirltest::oddfiles::deepJson;
+    EXPECT_TRUE(host::withinDepth(deepJson(kMax)));
+    EXPECT_FALSE(host::withinDepth(deepJson(kMax + 1)));
+    // Brackets inside strings do not nest, escaped quotes do not end them.
+    EXPECT_TRUE(host::withinDepth("{\"a\": \"" + std::string(2 * kMax, '[') + "\\\"\"}"));
+
+    write(file(), deepJson(kMax));
+    EXPECT_EQ(host::read()["a"].size(), 1u) << "the deepest allowed file reads";
+    write(file(), deepJson(kMax + 1));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host::read(), host::freshState());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("nests deeper than 512 levels"),
+              std::string::npos);
+    host::reset();
+
+    // Paths and values together stay within the bound, or nothing is written.
+    std::string path = "a";
+    for (std::size_t k = 1; k < kMax; ++k) path += ".a";
+    host::set(path, 1);  // kMax objects deep, the state included
+    const std::string before = contents(file());
+    EXPECT_THROW(host::set(path + ".a", 1), host::PathError);
+    EXPECT_THROW(host::get(path + "[0]"), host::PathError);
+    EXPECT_THROW(host::set(path, Json::array()), std::length_error);
+    EXPECT_EQ(contents(file()), before);
+}
+
+TEST(StateQuoted, EscapesControlsAndShortensLongInput) {
+    EXPECT_EQ(host::quoted("plain"), "\"plain\"");
+    EXPECT_EQ(host::quoted("a\nb\r\t\"\\\x01"), "\"a\\nb\\r\\t\\\"\\\\\\x01\"");
+    const std::string lon(100000, 'x');
+    EXPECT_EQ(host::quoted(lon), "\"" + std::string(48, 'x') + "...\" (100000 bytes)");
+    // Never cut inside a UTF-8 sequence.
+    std::string wide = std::string(47, 'x');
+    for (int i = 0; i < 10; ++i) wide += "\xC3\xA9";
+    EXPECT_EQ(host::quoted(wide), "\"" + std::string(47, 'x') + "...\" (67 bytes)");
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ TEST_F(ChildProcessTest, AFailedLaunchIsKeptButNeverSignalled) {
 TEST_F(ChildProcessTest, TerminateThenWaitReapsAndTheReapedIdIsNeverSignalledAgain) {
     ChildProcess child("/bin/sleep", {"30"});
     ASSERT_TRUE(child.launch());
-    EXPECT_FALSE(child.launch() && child.pid() <= 0);  // a second launch starts nothing new
+    const pid_t pid = child.pid();
+    EXPECT_TRUE(child.launch());  // a second launch starts nothing new
+    EXPECT_EQ(child.pid(), pid);
     EXPECT_TRUE(child.isRunning());
 
     const auto started = Clock::now();

@@ -16,9 +16,9 @@ TEST_F(LightSensorTest, ReadsTheSensorBehindAnAwakeBuiltInDisplay) {
     host::set("ambientLight.lux", "bright");
     EXPECT_FALSE(platform::lightsensor::lux());
     host::set("ambientLight.lux", 40);
-    host::set("displays[0].asleep", true);
+    host::set("screensAsleep", true);
     EXPECT_FALSE(platform::lightsensor::lux()) << "no awake built-in display";
-    host::set("displays[0].asleep", false);
+    host::set("screensAsleep", false);
     host::set("displays[0].builtin", false);
     EXPECT_FALSE(platform::lightsensor::lux());
 }

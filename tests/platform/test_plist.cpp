@@ -8,9 +8,12 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "host/Limits.h"
 #include "platform/Plist.h"
 #include "platform/PrefsCases.h"
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -180,6 +183,81 @@ TEST(Plist, MalformedInputIsRejectedWithoutCrashing) {
             (void)plist::parse(damaged.data(), damaged.size());
         }
     }
+}
+
+// A binary property list of arrays only: object i holds the objects refs[i] names.
+std::string arraysPlist(const std::vector<std::vector<std::uint32_t>>& refs) {
+    std::string out = "bplist00";
+    auto put = [&](std::uint64_t v, int width) {
+        for (int i = width - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    std::vector<std::uint64_t> offsets;
+    for (const auto& items : refs) {
+        offsets.push_back(out.size());
+        out += static_cast<char>(0xA0 | items.size());
+        for (std::uint32_t item : items) put(item, 4);
+    }
+    const std::uint64_t table = out.size();
+    for (std::uint64_t offset : offsets) put(offset, 4);
+    out += std::string(6, '\0') + "\x04\x04";
+    put(refs.size(), 8);
+    put(0, 8);
+    put(table, 8);
+    return out;
+}
+
+TEST(Plist, NestingAndExpansionAreBoundedBeforeTheParserSeesADocument) {
+    namespace odd = mirltest::oddfiles;
+    constexpr std::size_t kMax = host::limits::kMaxDepth;
+    for (const auto& make : {odd::deepBinaryPlist, odd::deepXmlPlist}) {
+        const std::string deepest = make(kMax), deeper = make(kMax + 1);
+        EXPECT_TRUE(plist::withinBounds(deepest.data(), deepest.size()));
+        auto read = parseText(deepest);
+        ASSERT_TRUE(read && read->asDict());
+        EXPECT_TRUE(read->asDict()->at("a").asArray());
+        EXPECT_FALSE(plist::withinBounds(deeper.data(), deeper.size()));
+        EXPECT_FALSE(parseText(deeper));
+        EXPECT_FALSE(parseText(make(odd::kDeep)));
+    }
+    // Sound shapes of the same size as the deepest allowed; and comments, CDATA and self-closed
+    // elements do not nest.
+    Value nested = plist::Array{};
+    for (std::size_t k = 1; k < kMax; ++k) nested = plist::Array{nested, 1};
+    const std::string written = plist::toBinary(nested);
+    EXPECT_EQ(plist::parse(written.data(), written.size()), nested);
+    const std::string xml = plist::toXml(nested);
+    EXPECT_EQ(plist::parse(xml.data(), xml.size()), nested);
+    std::string noise = "<!-- " + std::string(600, '<') + "array> --><![CDATA[";
+    for (std::size_t k = 0; k < 600; ++k) noise += "<array>";
+    noise += "]]>";
+    for (std::size_t k = 0; k < 600; ++k) noise += "<array/><dict attr=\">\" />";
+    const std::string quiet = xmlDoc("<dict><key>a</key><string>x</string></dict>") + noise;
+    EXPECT_TRUE(plist::withinBounds(quiet.data(), quiet.size()));
+    // Closing tags where the reader does not look do not undo any nesting.
+    const std::string opens = [] {
+        std::string out;
+        for (std::size_t k = 0; k < 300; ++k) out += "<array>";
+        return out;
+    }();
+    std::string closes;
+    for (std::size_t k = 0; k < 300; ++k) closes += "</array>";
+    for (const std::string& hide :
+         {"<!DOCTYPE x \"]>\" [" + closes + "]>", "<?pi \"?>\" " + closes + "?>",
+          "<!--" + closes + "-->", "<dict a='>" + opens + "'>"}) {
+        const std::string sneaky = "<plist>" + opens + hide + opens;
+        EXPECT_FALSE(plist::withinBounds(sneaky.data(), sneaky.size())) << hide.substr(0, 12);
+    }
+
+    // Shared objects: a few are fine, a tree that doubles at every level is not, nor an object
+    // that holds itself.
+    const std::string shared = arraysPlist({{1, 1}, {}});
+    EXPECT_EQ(parseText(shared), Value(plist::Array{plist::Array{}, plist::Array{}}));
+    std::vector<std::vector<std::uint32_t>> doubling;
+    for (std::uint32_t i = 0; i < 40; ++i) doubling.push_back({i + 1, i + 1});
+    doubling.push_back({});
+    EXPECT_FALSE(parseText(arraysPlist(doubling)));
+    EXPECT_FALSE(parseText(arraysPlist({{0}})));
+    EXPECT_FALSE(parseText(arraysPlist({{1}, {2}, {1}})));
 }
 
 }  // namespace

@@ -64,9 +64,17 @@ int fakeRuns() {
     auto runs = host::get("testGuard.runs");
     return runs ? static_cast<int>(runs->size()) : 0;
 }
-void missSymbol(const char* name) {
+// The live switch is looked up once per process, so a test that hides it runs alone (as ctest
+// runs every test); false when it shares the process and must be skipped.
+bool missSymbol(const char* name) {
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1) return false;
     host::set("missing.symbols", Json::array({name}));
+    return true;
 }
+#define MISS_SYMBOL(name)                                               \
+    if (!missSymbol(name))                                              \
+    GTEST_SKIP() << "needs a process of its own (ctest runs each test " \
+                    "alone)"
 
 class DockHiderTest : public mirltest::HostFixture {
 protected:
@@ -207,7 +215,7 @@ class DockHiderScript : public DockHiderTest, public ::testing::WithParamInterfa
 
 TEST_P(DockHiderScript, FallsBackOnTheScriptThenOnARestart) {
     const ScriptCase& c = GetParam();
-    missSymbol("CoreDockSetAutoHideEnabled");
+    MISS_SYMBOL("CoreDockSetAutoHideEnabled");
     host::set("osascript", c.osascript);
     if (c.toolMissing) host::set("missing.tools", Json::array({"/usr/bin/osascript"}));
     setDockPrefs({{"autohide", false}, {"autohide-delay", 1000.0}});
@@ -310,6 +318,20 @@ TEST_F(DockHiderTest, RestartKeepsMinimisedWindowsMinimised) {
     EXPECT_LT(time.now - start, 2.5);
 }
 
+TEST_F(DockHiderTest, OnlyRegularApplicationsWindowsAreKeptMinimised) {
+    // The parent process lives as long as this test: it stands in for an accessory application.
+    const int agent = static_cast<int>(getppid());
+    host::set("applications", Json::array({{{"bundleIdentifier", "org.example.Agent"},
+                                            {"pid", agent},
+                                            {"activationPolicy", "accessory"}}}));
+    Json w = window(1, true, true);
+    w["pid"] = agent;
+    host::set("accessibility.windows", Json::array({w}));
+    DockHider::restartDock(true);
+    EXPECT_EQ(host::get("accessibility.windows[0].minimized"), Json(false));
+    EXPECT_EQ(minimizeWrites(1), 0);
+}
+
 TEST_F(DockHiderTest, RestartWithoutTrustLeavesWindowsAlone) {
     runningSelf();
     host::set("accessibility.trusted", false);
@@ -378,7 +400,7 @@ TEST_F(DockHiderTest, CheckCycleNudgesTwiceWhenTheGuardAnswersZero) {
 }
 
 TEST_F(DockHiderTest, CheckCycleRestartsTheDockWithoutTheLiveSwitch) {
-    missSymbol("CoreDockSetAutoHideEnabled");
+    MISS_SYMBOL("CoreDockSetAutoHideEnabled");
     useGuard(kFakeGuard);
     fakeAnswers("--dock-check", Json::array({"0"}));
     DockHider::hide(counter());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -196,6 +197,9 @@ TEST_F(WindowOriginalsTest, NothingMovesWithoutTrustOrAWindowList) {
 }
 
 TEST_F(WindowOriginalsTest, WithoutWindowNumbersTitlesDecide) {
+    // The function is looked up once per process: hidden only where the test runs alone.
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1)
+        GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
     host::set("missing.symbols", Json::array({"_AXUIElementGetWindow"}));
     host::set("accessibility.windows", Json::array({window(1, "X", 8), window(2, "Y", 7)}));
     const auto leftovers = WindowOriginals::restore(
@@ -277,6 +281,13 @@ TEST_F(WindowOriginalsTest, FileRoundTripInFieldOrder) {
               R"("h":300.0,"fullScreen":false,"minimized":false},{"bundle":"org.example.Editor",)"
               R"("title":"Doc","index":1,"x":10.5,"y":11.5,"w":400.0,"h":300.0,"fullScreen":false,)"
               R"("minimized":false,"pid":1234,"windowID":77}])");
+
+    Entry unwritable = numbered;
+    unwritable.w = std::numeric_limits<double>::quiet_NaN();
+    const auto before = platform::files::read(WindowOriginals::fileURL());
+    WindowOriginals::save({unwritable});
+    EXPECT_EQ(platform::files::read(WindowOriginals::fileURL()), before)
+        << "a list JSON cannot hold changes nothing";
 
     WindowOriginals::save({});
     EXPECT_FALSE(fs::exists(WindowOriginals::fileURL()));

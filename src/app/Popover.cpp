@@ -1,0 +1,58 @@
+#include "app/Popover.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+// The panel's size until the panel itself gives one.
+constexpr QSize kEmptyPanel(340, 460);
+}  // namespace
+
+Popover::Popover(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("popover"));
+    setWindowTitle(QStringLiteral("Mirl Tove Panel"));
+    setAttribute(Qt::WA_NoMouseReplay);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* empty = new QWidget(this);
+    empty->setObjectName(QStringLiteral("emptyPanel"));
+    empty->setMinimumSize(kEmptyPanel);
+    setContent(empty);
+}
+
+void Popover::setContent(QWidget* content) {
+    if (content_ == content) return;
+    if (content_) content_->deleteLater();
+    content_ = content;
+    content_->setParent(this);
+    layout()->addWidget(content_);
+    resize(content_->sizeHint().expandedTo(content_->minimumSize()));
+}
+
+void Popover::showUnder(const QRect& anchor) {
+    const QPoint at = anchor.isEmpty() ? QCursor::pos() : anchor.center();
+    QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
+    adjustSize();
+    const int top = anchor.isEmpty() ? at.y() : anchor.bottom() + 1;
+    int x = at.x() - width() / 2;
+    x = std::max(area.left(), std::min(x, area.right() - width() + 1));
+    const int y = std::max(area.top(), std::min(top, area.bottom() - height() + 1));
+    move(x, y);
+    show();
+    raise();
+    activateWindow();
+    if (content_) content_->setFocus(Qt::PopupFocusReason);
+}
+
+void Popover::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

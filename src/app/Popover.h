@@ -1,0 +1,26 @@
+#pragma once
+// The popover that hosts the panel: a frameless Qt::Popup window shown under the status button,
+// closed by a click elsewhere (the click that closes it is not replayed to the button, so a
+// click on the button while it shows just closes it) and by Escape. Main thread only.
+#include <QWidget>
+
+class Popover : public QWidget {
+    Q_OBJECT
+public:
+    explicit Popover(QWidget* parent = nullptr);
+
+    // The panel's view; the popover takes it and sizes itself to the view's size hint. Until
+    // one is set it holds an empty panel.
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+
+    // Shows under `anchor` (global coordinates; an empty rectangle: under the mouse pointer),
+    // kept on the anchor's screen, and makes it the key window.
+    void showUnder(const QRect& anchor);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* content_ = nullptr;
+};

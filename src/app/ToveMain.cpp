@@ -1,0 +1,82 @@
+#include "app/ToveMain.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "app/HomeAlert.h"
+#include "app/InstanceChannel.h"
+#include "app/ToveDelegate.h"
+#include "platform/Bundle.h"
+#include "platform/Instance.h"
+#include "platform/Workspace.h"
+#include "platform/qt/QtRunLoop.h"
+#include "platform/qt/QtSignalSource.h"
+
+namespace ToveMain {
+
+bool findRunningApp(const std::string& bundleIdentifier, pid_t self) {
+    for (const auto& app : platform::workspace::runningApplications(bundleIdentifier))
+        if (app.pid != self) return true;
+    return false;
+}
+
+namespace {
+
+// A second launch: nothing is shown; the running instance is asked to show its panel.
+int handOver(int argc, char** argv, const std::string& identifier) {
+    QCoreApplication core(argc, argv);
+    InstanceChannel::askToReopen(
+        QString::fromStdString(platform::instance::channelName(identifier)));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before any thread exists (Qt starts D-Bus and other threads), so every thread inherits
+    // the block and a SIGTERM always waits for the delegate's source: the normal quit path.
+    platform::qt::QtSignalSource::blockEarly(SIGTERM);
+
+    const std::string identifier = platform::bundle::mainIdentifier().value_or(defaultIdentifier);
+    // The claim is the atomic part: of two launches at once exactly one gets it.
+    std::optional<platform::instance::Claim> claim = platform::instance::claim(identifier);
+    if (!claim && errno != EWOULDBLOCK) {
+        std::fprintf(stderr, "Mirl Tove: cannot register this instance with the system: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    if (!claim || findRunningApp(identifier, ::getpid())) return handOver(argc, argv, identifier);
+
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("Mirl Tove"));
+
+    if (!platform::workspace::runningApplications(HomeAlert::homeIdentifier).empty()) {
+        // SIGTERM is blocked: without a source of its own it would wait for the user's answer.
+        platform::qt::QtSignalSource term(SIGTERM, &ToveDelegate::terminateApp);
+        HomeAlert::run();
+        return 0;
+    }
+
+    platform::qt::installRunLoop();
+    ToveDelegate delegate;
+    InstanceChannel channel;
+    QObject::connect(&channel, &InstanceChannel::reopenRequested, &delegate, &ToveDelegate::reopen);
+    channel.listen(QString::fromStdString(platform::instance::channelName(identifier)));
+    QTimer::singleShot(0, &delegate, &ToveDelegate::launch);
+    const int status = app.exec();
+    // After the loop has returned, so the stop path can still run the loop for its wait.
+    delegate.willTerminate();
+    (void)status;
+    return 0;
+}
+
+}  // namespace ToveMain

@@ -1,0 +1,11 @@
+#include "platform/TimeZone.h"
+
+#include <ctime>
+
+namespace platform::timezone {
+
+void resetSystemTimeZone() {
+    ::tzset();
+}
+
+}  // namespace platform::timezone
