@@ -38,6 +38,16 @@ TEST_F(BrightnessHUDTest, SystemIndicatorGetsTheLevelInSixtyFourSegments) {
     EXPECT_FALSE(BrightnessHUD::panel().isVisible()) << "no fallback while the system shows it";
 }
 
+TEST_F(BrightnessHUDTest, WithoutTheSystemsSelectorThePanelShows) {
+    host::set("missing.selectors", host::Json::array({platform::forms::kOSDShowImage}));
+    host::calls::clear();
+    BrightnessHUD::show(0.25);
+    EXPECT_EQ(host::calls::count(platform::forms::kOSDShowImage), 0);
+    EXPECT_TRUE(BrightnessHUD::panel().isVisible());
+    EXPECT_DOUBLE_EQ(BrightnessHUD::panel().fill(), 35) << "138 x 0.25, to the nearest point";
+    BrightnessHUD::panel().hide();
+}
+
 TEST_F(BrightnessHUDTest, AShowDuringTheFadeKeepsThePanel) {
     BrightnessHUD::Panel& panel = BrightnessHUD::panel();
     panel.showLevel(0.5);
