@@ -60,7 +60,8 @@ struct Change {
 struct Plan {
     bool toggle = false;   // flip `enabled`
     bool refused = false;  // run the refusal callback: the lock refused something, not silent
-    // First item of each name only.
+    // First item of each name only; carried out in this order: enabled, mode, dayMode,
+    // eveningMode, nightMode, hold, then the changes.
     std::optional<bool> enabled;
     std::optional<Mode> mode, dayMode, eveningMode, nightMode;
     std::optional<bool> hold;
