@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <csignal>
+
+#include "platform/qt/QtSignalSource.h"
 
 namespace HomeAlert {
 
@@ -24,6 +27,8 @@ bool run() {
     box.setDefaultButton(added.front());
     box.activateWindow();
     box.raise();
+    // The box's own loop is the only one running, so the source closes the box itself.
+    platform::qt::QtSignalSource term(SIGTERM, [&box] { box.done(0); });
     box.exec();
     const bool dontOpen = added.size() > 1 && box.clickedButton() == added[1];
     if (dontOpen) (void)platform::loginitem::unregister();  // a refusal changes nothing here

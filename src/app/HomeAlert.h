@@ -21,7 +21,8 @@ inline constexpr const char* dontOpenTitle = "Don't Open Mirl Tove at Login";
 std::vector<std::string> buttons(platform::loginitem::Status loginItem);
 
 // Shows the alert modally (the application object must exist) and, when the second button was
-// chosen, unregisters the login item. Returns whether it did.
+// chosen, unregisters the login item. Returns whether it did. A SIGTERM (blocked since launch)
+// closes the alert as its first button would: nothing else has started that needs a quit path.
 bool run();
 
 }  // namespace HomeAlert

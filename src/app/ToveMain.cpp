@@ -60,8 +60,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Mirl Tove"));
 
     if (!platform::workspace::runningApplications(HomeAlert::homeIdentifier).empty()) {
-        // SIGTERM is blocked: without a source of its own it would wait for the user's answer.
-        platform::qt::QtSignalSource term(SIGTERM, &ToveDelegate::terminateApp);
         HomeAlert::run();
         return 0;
     }

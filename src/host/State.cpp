@@ -45,6 +45,7 @@ constexpr const char* kFreshText = R"({
                      "properties": {"enableDither": true, "uniformity2D": true}} ],
   "registryLookupFails": false,
   "appearance": "light",
+  "reduceMotion": false,
   "filters": {"categories": {"1": false, "3": false, "4": false}, "types": {"1": 1},
               "warmth": 0.0, "reduceWhitePoint": 0.0, "singleColorHue": 0.0,
               "singleColorIntensity": 0.0, "grayscaleIntensity": 1.0},
@@ -65,7 +66,8 @@ constexpr const char* kFreshText = R"({
   "screensAsleep": false,
   "systemAsleep": false,
   "biometrics": true,
-  "events": {}
+  "events": {},
+  "loginItem": {"status": "disabled", "needsApproval": false, "settingsOpened": 0}
 })";
 
 const Json& freshJson() {

@@ -116,6 +116,7 @@ The state file, key by key (a fresh machine has the values in brackets):
                         (1 is an integer, 1.0 a real)
   registryLookupFails   true: the service lookup itself fails [false]
   appearance            the system appearance [light], or "dark"
+  reduceMotion          the reduce-motion accessibility setting [false]
   filters               the MediaAccessibility display-filter preferences
     categories.N        category N enabled (absent: false) [1, 3, 4 false]; 1 the colour
                         filter, 3 reduce white point, 4 warmth
@@ -207,15 +208,25 @@ The state file, key by key (a fresh machine has the values in brackets):
     hangs               true: it never ends by itself [false]
     status              the exit status of the Dock auto-hide script [0]
     runs                how often it ran [0]
-
-Files: the user's home is <root>/Users/user; the system's own files ("/System/...") are under
-<root>/System.
+  loginItem             the main application's login item (SMAppService.mainApp)
+    status              disabled, enabled, requiresApproval or notFound; anything else reads
+                        as disabled [disabled]
+    needsApproval       true: registering leaves the status at requiresApproval [false]
+    registerFails       true: registering is refused (EPERM) and changes nothing [absent]
+    unregisterFails     true: unregistering is refused (EPERM) and changes nothing [absent]
+    settingsOpened      how often the Login Items pane of System Settings was opened [0]
   readOnlyVolumes[]     folders that lie on a read-only volume [absent: none]
   mounts[]              mount points of the attached disk images [absent: none]
   openedURLs[]          what open was given that is not a bundle, oldest first [absent]
   tools.hang[]          tools that never finish, for tests [absent]
   tools.fail.NAME       text the tool NAME prints before it fails with status 1 [absent]
   tools.log             true: every tool run is appended to tools.runs[] as [NAME, ARGS...]
+
+Files: the user's home is <root>/Users/user; the system's own files ("/System/...") are under
+<root>/System.
+Applications installed on the machine are bundles in <root>/Applications (NAME.app with
+Contents/Info.plist: CFBundleIdentifier, CFBundleName, CFBundleIconFile naming a PNG in
+Contents/Resources); the workspace finds an application there by its bundle identifier.
 
 The stand-in frameworks, at these paths:
 )";

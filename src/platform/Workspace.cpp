@@ -2,9 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <system_error>
+
+#include "host/Root.h"
 #include "host/State.h"
 #include "host/Values.h"
 #include "platform/Bundle.h"
+#include "platform/PlistFile.h"
 #include "platform/Process.h"
 
 // The state's "applications" plus this process. An entry with a "pid" stands for that process
@@ -79,6 +84,52 @@ std::optional<RunningApplication> frontmostApplication() {
     auto apps = runningApplications(*identifier);
     if (apps.empty()) return std::nullopt;
     return std::move(apps.front());
+}
+
+namespace {
+
+std::string infoString(const plist::Dict& info, const char* key) {
+    auto it = info.find(key);
+    if (it == info.end() || !it->second.asString()) return {};
+    return *it->second.asString();
+}
+
+}  // namespace
+
+std::filesystem::path applicationsDirectory() {
+    return host::root() / "Applications";
+}
+
+BundleInfo bundleInfo(const std::filesystem::path& bundle) {
+    namespace fs = std::filesystem;
+    const plist::Dict info = plistfile::read(bundle / "Contents" / "Info.plist");
+    BundleInfo result;
+    result.identifier = infoString(info, "CFBundleIdentifier");
+    result.name = infoString(info, "CFBundleDisplayName");
+    if (result.name.empty()) result.name = infoString(info, "CFBundleName");
+    if (result.name.empty()) result.name = bundle.stem().string();
+    std::string icon = infoString(info, "CFBundleIconFile");
+    if (!icon.empty() && icon.find('/') == std::string::npos) {
+        fs::path file = bundle / "Contents" / "Resources" / icon;
+        if (!file.has_extension()) file += ".png";
+        std::error_code ec;
+        if (fs::is_regular_file(file, ec)) result.icon = file;
+    }
+    return result;
+}
+
+std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier) {
+    namespace fs = std::filesystem;
+    if (bundleIdentifier.empty()) return std::nullopt;
+    std::error_code ec;
+    std::vector<fs::path> bundles;
+    for (const auto& entry : fs::directory_iterator(applicationsDirectory(), ec))
+        if (entry.path().extension() == ".app" && entry.is_directory(ec))
+            bundles.push_back(entry.path());
+    std::sort(bundles.begin(), bundles.end());
+    for (const auto& bundle : bundles)
+        if (bundleInfo(bundle).identifier == bundleIdentifier) return bundle;
+    return std::nullopt;
 }
 
 }  // namespace platform::workspace

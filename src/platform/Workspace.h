@@ -2,6 +2,7 @@
 // Running applications, as the workspace reports them.
 #include <sys/types.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,5 +27,16 @@ std::vector<RunningApplication> runningApplications(const std::string& bundleIde
 // bundle identifier the simulated Mac's "frontmost" names; none when it names nothing, or an
 // application that is not running.
 std::optional<RunningApplication> frontmostApplication();
+// Installed applications: the bundles (NAME.app) in the machine's Applications folder.
+std::filesystem::path applicationsDirectory();
+// The installed bundle with that identifier (the first in name order); nullopt when none.
+std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier);
+// What a bundle's Info.plist says; empty strings for what it leaves out or cannot be read.
+struct BundleInfo {
+    std::string identifier;  // CFBundleIdentifier
+    std::string name;        // CFBundleDisplayName, else CFBundleName, else the folder's stem
+    std::optional<std::filesystem::path> icon;  // Contents/Resources/CFBundleIconFile, if there
+};
+BundleInfo bundleInfo(const std::filesystem::path& bundle);
 
 }  // namespace platform::workspace

@@ -36,4 +36,21 @@ TEST_F(LoginItemTest, UnregisterDisablesUnlessTheServiceRefuses) {
     EXPECT_EQ(platform::loginitem::status(), Status::disabled);
 }
 
+TEST_F(LoginItemTest, RegisterWithApprovalAndRefusal) {
+    EXPECT_EQ(platform::loginitem::registerApp(), 0);
+    EXPECT_EQ(platform::loginitem::status(), Status::enabled);
+    host::set("loginItem.status", "disabled");
+    host::set("loginItem.needsApproval", true);
+    EXPECT_EQ(platform::loginitem::registerApp(), 0);
+    EXPECT_EQ(platform::loginitem::status(), Status::requiresApproval);
+    platform::loginitem::openSystemSettingsLoginItems();
+    platform::loginitem::openSystemSettingsLoginItems();
+    EXPECT_EQ(*host::get("loginItem.settingsOpened"), 2);
+    host::set("loginItem.status", "disabled");
+    host::set("loginItem.registerFails", true);
+    EXPECT_EQ(platform::loginitem::registerApp(), EPERM);
+    EXPECT_EQ(platform::loginitem::status(), Status::disabled);
+    EXPECT_EQ(platform::loginitem::errorText(EPERM), "Operation not permitted");
+}
+
 }  // namespace

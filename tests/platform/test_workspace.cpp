@@ -1,7 +1,11 @@
-// The frontmost application.
+// The workspace: the frontmost application, and installed applications found by bundle
+// identifier.
 #include "platform/Workspace.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "host/State.h"
 #include "host/Verbs.h"
@@ -22,6 +26,27 @@ TEST_F(WorkspaceTest, FrontmostIsARunningApplicationOrNone) {
     EXPECT_FALSE(platform::workspace::frontmostApplication());
     host::set("frontmost", 5);
     EXPECT_FALSE(platform::workspace::frontmostApplication());
+}
+
+TEST_F(WorkspaceTest, InstalledApplicationsByIdentifier) {
+    namespace fs = std::filesystem;
+    const fs::path app = platform::workspace::applicationsDirectory() / "Iris.app" / "Contents";
+    fs::create_directories(app / "Resources");
+    std::ofstream(app / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>CFBundleIdentifier</key><string>com.iristech.Iris</string>
+<key>CFBundleName</key><string>Iris</string>
+<key>CFBundleIconFile</key><string>Iris</string>
+</dict></plist>)";
+    std::ofstream(app / "Resources" / "Iris.png") << "png";
+    const auto found = platform::workspace::urlForApplication("com.iristech.Iris");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->filename(), "Iris.app");
+    const auto info = platform::workspace::bundleInfo(*found);
+    EXPECT_EQ(info.name, "Iris");
+    ASSERT_TRUE(info.icon);
+    EXPECT_EQ(info.icon->filename(), "Iris.png");
+    EXPECT_FALSE(platform::workspace::urlForApplication("com.other"));
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// The system services the panel acts through, as plain functions so tests can stand in for them:
+// font smoothing, the login item, the workspace (web pages, application icons), the file chooser
+// and the application's quit. systemServices() binds them to the platform layer.
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+struct PanelServices {
+    enum class LoginStatus { notRegistered, enabled, requiresApproval, notFound };
+
+    std::function<bool()> fontSmoothingDisabled;
+    std::function<void(bool disabled)> setFontSmoothingDisabled;
+
+    std::function<LoginStatus()> loginStatus;
+    // Each answers nullopt on success, else the system's description of the failure.
+    std::function<std::optional<QString>()> registerLogin;
+    std::function<std::optional<QString>()> unregisterLogin;
+    std::function<void()> openLoginItemsSettings;
+
+    std::function<void(const QString& url)> openUrl;
+    // The icon of the installed application with that bundle identifier; null when none is found.
+    std::function<QImage(const QString& bundleIdentifier)> applicationIcon;
+    // The application's own icon (null for none).
+    std::function<QImage()> ownIcon;
+    // The chooser for applications to pause in: the chosen bundles in order, nullopt on cancel.
+    std::function<std::optional<QStringList>()> chooseApplications;
+    // The application's quit path (the delegate's terminateApp).
+    std::function<void()> terminateApp;
+};
+
+// An application bundle's identifier and display name; nullopt when it has no identifier.
+std::optional<std::pair<QString, QString>> readBundle(const QString& bundlePath);
+
+// The services over the platform layer; terminateApp quits the Qt application unless replaced.
+// Also makes the palette follow the system's appearance and the switches its reduce-motion
+// setting.
+PanelServices systemServices();
+// The maker's page for the full application (a setting of the build).
+QString makerSiteUrl();

@@ -1,0 +1,93 @@
+#include "panel/ScheduleEditor.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "panel/Kit.h"
+#include "panel/MenuPill.h"
+#include "panel/Palette.h"
+#include "panel/TextLine.h"
+
+namespace {
+
+constexpr PanelModel::Period kPeriods[3] = {PanelModel::Period::day, PanelModel::Period::evening,
+                                            PanelModel::Period::night};
+constexpr const char* kTitles[3] = {"Day", "Evening", "Night"};
+
+QStringList modeTitles() {
+    QStringList titles;
+    for (Mode mode : Modes::all) titles << Modes::title(mode);
+    return titles;
+}
+
+}  // namespace
+
+QString ScheduleEditor::hourLabel(int hour, const QDate& day, const QTimeZone& zone,
+                                  const QLocale& locale) {
+    const QDateTime start = day.startOfDay(zone);
+    QDateTime found = start;
+    // Walk the day's instants in quarter hours: the first whose local time is at or past the
+    // hour is the hour itself, its first occurrence, or the first time after a skipped stretch.
+    for (int step = 0; step <= 26 * 4; ++step) {
+        const QDateTime at = start.addSecs(qint64(step) * 15 * 60).toTimeZone(zone);
+        if (at.date() != day) break;
+        if (at.time() >= QTime(hour, 0)) {
+            found = at;
+            break;
+        }
+    }
+    return locale.toString(found.time(), QLocale::ShortFormat);
+}
+
+QString ScheduleEditor::hourLabel(int hour) {
+    return hourLabel(hour, QDate::currentDate(), QTimeZone::systemTimeZone(), QLocale());
+}
+
+ScheduleEditor::ScheduleEditor(PanelModel& model, QWidget* parent)
+    : QWidget(parent), model_(model) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    for (int i = 0; i < 3; ++i) {
+        const QString title = kTitles[i];
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        QFont font = Palette::serif(14);
+        font.setItalic(true);
+        auto* label = new TextLine(title, font, Palette::Role::faint, this);
+        Kit::hideFromAccessibility(label);
+        row->addWidget(label);
+        row->addStretch(1);
+        hours_[i] = new MenuPill(title + " starts at", 108, this);
+        modes_[i] = new MenuPill(title + " mode", 90, this);
+        row->addWidget(hours_[i]);
+        row->addWidget(modes_[i]);
+        column->addLayout(row);
+        const PanelModel::Period period = kPeriods[i];
+        connect(hours_[i], &MenuPill::chosen, this,
+                [this, period](int h) { model_.setHour(period, h); });
+        connect(modes_[i], &MenuPill::chosen, this, [this, period](int m) {
+            model_.setPeriodMode(period, Modes::all[std::size_t(m)]);
+        });
+    }
+    refresh();
+}
+
+MenuPill* ScheduleEditor::hourMenu(PanelModel::Period period) const {
+    return hours_[int(period)];
+}
+
+MenuPill* ScheduleEditor::modeMenu(PanelModel::Period period) const {
+    return modes_[int(period)];
+}
+
+void ScheduleEditor::refresh() {
+    // Labels are made afresh each time: the day, the zone or the user's clock style may change.
+    QStringList hourLabels;
+    for (int h = 0; h < 24; ++h) hourLabels << hourLabel(h);
+    const QStringList modes = modeTitles();
+    for (int i = 0; i < 3; ++i) {
+        hours_[i]->setChoices(hourLabels, model_.hour(kPeriods[i]));
+        modes_[i]->setChoices(modes, int(model_.periodMode(kPeriods[i])));
+    }
+}

@@ -1,0 +1,110 @@
+// The panel's services over the platform layer: the one panel file that reaches the system.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QListView>
+#include <QTreeView>
+#include <QUrl>
+
+#include "engine/Engine.h"
+#include "panel/EngineModel.h"
+#include "panel/Kit.h"
+#include "panel/Palette.h"
+#include "panel/PanelServices.h"
+#include "panel/TovePanel.h"
+#include "platform/Appearance.h"
+#include "platform/Defaults.h"
+#include "platform/LoginItem.h"
+#include "platform/ReduceMotion.h"
+#include "platform/Workspace.h"
+#include "system/FontSmoothing.h"
+
+namespace {
+
+namespace loginitem = platform::loginitem;
+
+std::optional<QString> text(int error) {
+    if (error == 0) return std::nullopt;
+    return QString::fromStdString(loginitem::errorText(error));
+}
+
+// A chooser of application bundles: bundles are folders, so the dialog picks folders, several
+// at a time, and keeps only those named *.app.
+std::optional<QStringList> chooseBundles() {
+    QFileDialog dialog(
+        nullptr, QStringLiteral("Pause Paper Screen in Apps"),
+        QString::fromStdString(platform::workspace::applicationsDirectory().string()));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Add Apps"));
+    for (auto* view : dialog.findChildren<QAbstractItemView*>())
+        if (qobject_cast<QListView*>(view) || qobject_cast<QTreeView*>(view))
+            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    QStringList bundles;
+    for (const QString& path : dialog.selectedFiles())
+        if (path.endsWith(QStringLiteral(".app"))) bundles << path;
+    return bundles;
+}
+
+}  // namespace
+
+std::optional<std::pair<QString, QString>> readBundle(const QString& bundlePath) {
+    const auto info = platform::workspace::bundleInfo(bundlePath.toStdString());
+    if (info.identifier.empty()) return std::nullopt;
+    return std::pair(QString::fromStdString(info.identifier), QString::fromStdString(info.name));
+}
+
+QString makerSiteUrl() {
+    return QStringLiteral(MIRL_MAKER_SITE);
+}
+
+PanelServices systemServices() {
+    Palette::setSystemAppearance(
+        [] { return platform::appearance::isDark() ? Appearance::dark : Appearance::light; });
+    Kit::setReduceMotionSource(platform::reducemotion::isOn);
+    PanelServices s;
+    s.fontSmoothingDisabled = [] { return FontSmoothing::isDisabled(); };
+    s.setFontSmoothingDisabled = [](bool disabled) {
+        FontSmoothing::set(disabled, FontSmoothing::suite(), platform::Defaults::standard());
+    };
+    s.loginStatus = [] {
+        switch (loginitem::status()) {
+            case loginitem::Status::enabled:
+                return PanelServices::LoginStatus::enabled;
+            case loginitem::Status::requiresApproval:
+                return PanelServices::LoginStatus::requiresApproval;
+            case loginitem::Status::notFound:
+                return PanelServices::LoginStatus::notFound;
+            case loginitem::Status::disabled:
+                break;
+        }
+        return PanelServices::LoginStatus::notRegistered;
+    };
+    s.registerLogin = [] { return text(loginitem::registerApp()); };
+    s.unregisterLogin = [] { return text(loginitem::unregister()); };
+    s.openLoginItemsSettings = [] { loginitem::openSystemSettingsLoginItems(); };
+    s.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    s.applicationIcon = [](const QString& identifier) {
+        const auto bundle = platform::workspace::urlForApplication(identifier.toStdString());
+        if (!bundle) return QImage();
+        const auto info = platform::workspace::bundleInfo(*bundle);
+        return info.icon ? QImage(QString::fromStdString(info.icon->string())) : QImage();
+    };
+    s.ownIcon = [] { return QApplication::windowIcon().pixmap(96).toImage(); };
+    s.chooseApplications = chooseBundles;
+    s.terminateApp = [] { QCoreApplication::quit(); };
+    return s;
+}
+
+TovePanel* makeTovePanel(Engine& engine, std::function<void()> terminateApp, QWidget* parent) {
+    auto* model = new EngineModel(engine, readBundle);
+    auto* updates = new UpdatesModel;
+    PanelServices services = systemServices();
+    if (terminateApp) services.terminateApp = std::move(terminateApp);
+    auto* panel = new TovePanel(*model, *updates, std::move(services), parent);
+    // Deleted with the panel, after its widgets.
+    model->setParent(panel);
+    updates->setParent(panel);
+    return panel;
+}

@@ -1,0 +1,105 @@
+#include "panel/Wordmark.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <cmath>
+#include <vector>
+
+#include "panel/Kit.h"
+#include "panel/Palette.h"
+
+namespace Glyphs {
+
+QPainterPath path(const QString& data, double size, QPointF origin) {
+    const double s = size / 1000;
+    auto point = [&](double x, double y) {
+        return QPointF(origin.x() + x * s, origin.y() + (y + 740) * s);
+    };
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const QString& piece : data.split('_', Qt::SkipEmptyParts)) {
+        const QChar letter = piece[0];
+        std::vector<double> n;
+        for (const QString& part : piece.mid(1).split(' ', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const double v = part.toDouble(&ok);
+            if (ok && std::isfinite(v)) n.push_back(v);
+        }
+        if (letter == 'M') {
+            if (n.size() >= 2) path.moveTo(point(n[0], n[1]));
+        } else if (letter == 'L') {
+            if (n.size() >= 2) path.lineTo(point(n[0], n[1]));
+        } else if (letter == 'Q') {
+            if (n.size() >= 4) path.quadTo(point(n[0], n[1]), point(n[2], n[3]));
+        } else if (letter == 'C') {
+            if (n.size() >= 6)
+                path.cubicTo(point(n[0], n[1]), point(n[2], n[3]), point(n[4], n[5]));
+        } else {
+            path.closeSubpath();
+        }
+    }
+    return path;
+}
+
+}  // namespace Glyphs
+
+Wordmark::Wordmark(double size, QWidget* parent) : QWidget(parent), size_(size) {
+    setAccessibleName(QStringLiteral("Mirl Tove"));
+    setFixedSize(sizeHint());
+}
+
+double Wordmark::widthFor(double size) {
+    return (1.933 + 0.2 + 1.15) * size;
+}
+
+QSize Wordmark::sizeHint() const {
+    return QSize(int(std::ceil(widthFor(size_))), int(std::ceil(size_)));
+}
+
+void Wordmark::paintEvent(QPaintEvent*) {
+    QPainter p;
+    Kit::begin(p, this);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Palette::color(Palette::Role::ink, this));
+    p.drawPath(Glyphs::path(Glyphs::productOutline, size_));
+    p.setBrush(Palette::sunDeep());
+    p.drawPath(Glyphs::path(Glyphs::editionOutline, size_, QPointF((1.933 + 0.2) * size_, 0)));
+}
+
+LogoMark::LogoMark(bool on, double size, QWidget* parent) : QWidget(parent), on_(on), size_(size) {
+    Kit::hideFromAccessibility(this);
+    setFixedSize(sizeHint());
+}
+
+void LogoMark::setOn(bool on) {
+    on_ = on;
+    update();
+}
+
+QSize LogoMark::sizeHint() const {
+    return QSize(int(std::ceil(0.68 * size_)), int(std::ceil(size_)));
+}
+
+void LogoMark::paintEvent(QPaintEvent*) {
+    QPainter p;
+    Kit::begin(p, this);
+    const double w = 0.68 * size_;
+    const QRectF disc(0, (size_ - w) / 2, w, w);
+    p.setPen(Qt::NoPen);
+    if (on_) {
+        QLinearGradient sun(disc.topLeft(), disc.bottomRight());
+        sun.setColorAt(0, Palette::sunLight());
+        sun.setColorAt(1, Palette::sunDeep());
+        p.setBrush(sun);
+        p.drawEllipse(disc);
+    } else {
+        const double line = 0.05 * size_;
+        p.setPen(QPen(Palette::color(Palette::Role::faint, this), line));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(disc.adjusted(line / 2, line / 2, -line / 2, -line / 2));
+        p.setPen(Qt::NoPen);
+    }
+    const double bar = 0.13 * size_;
+    p.setBrush(Palette::color(Palette::Role::ink, this));
+    p.drawRoundedRect(QRectF((w - bar) / 2, 0, bar, size_), bar / 2, bar / 2);
+}

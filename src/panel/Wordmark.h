@@ -1,0 +1,58 @@
+#pragma once
+// The application's name drawn as vector outlines: the product name in ink, then 0.2 x size of
+// space, then the edition name in the deep sun orange; `size` points high, 1.933 + 0.2 + 1.15
+// times `size` wide. Assistive technologies see one heading, "Mirl Tove".
+//
+// The outlines are written in a tiny path language: commands separated by "_", each a letter and
+// numbers separated by spaces (M x y, L x y, Q cx cy x y, C c1x c1y c2x c2y x y; any other letter
+// closes the subpath). 1000 units are `size` points, y runs down and 0 is the baseline, 740 units
+// below the top. Numbers that do not read are dropped; numbers beyond a command's are ignored;
+// a command short of numbers is skipped.
+#include <QPainterPath>
+#include <QWidget>
+
+namespace Glyphs {
+
+// The outline of `data` at `size` points, placed at `origin` (only the origin of a box counts).
+QPainterPath path(const QString& data, double size, QPointF origin = {});
+
+// The built-in outlines of the two names.
+extern const char* const productOutline;
+extern const char* const editionOutline;
+
+}  // namespace Glyphs
+
+class Wordmark : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Wordmark(double size = 30, QWidget* parent = nullptr);
+    double markSize() const { return size_; }
+    // Width of the whole mark at `size`: (1.933 + 0.2 + 1.15) x size.
+    static double widthFor(double size);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    double size_;
+};
+
+// The round logo mark: a sun-gradient disc (on) or a faint ring (off) with an ink bar through
+// it; 0.68 x size wide and size high. Decorative: hidden from assistive technologies.
+class LogoMark : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LogoMark(bool on, double size = 34, QWidget* parent = nullptr);
+    void setOn(bool on);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool on_;
+    double size_;
+};

@@ -1,0 +1,116 @@
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QTextDocument>
+
+#include "PanelTestSupport.h"
+#include "panel/PaperAppExceptions.h"
+#include "panel/Pill.h"
+#include "panel/TextLine.h"
+
+using namespace paneltest;
+
+namespace {
+
+class PaperAppExceptionsTest : public PanelFixture {
+protected:
+    FakeModel model;
+    FakeSystem system;
+    PanelServices services = system.services();
+    QStringList names(PaperAppExceptions& list) {
+        QStringList out;
+        for (QWidget* row : list.rows()) out << row->findChild<TextLine*>()->text();
+        return out;
+    }
+};
+
+TEST_F(PaperAppExceptionsTest, SortedByNameNumbersByValueThenIdentifier) {
+    const auto sorted = PaperAppExceptions::sortedApps({{"b.two", "Editor 10"},
+                                                        {"a.one", "editor 2"},
+                                                        {"z.same", "Notes"},
+                                                        {"c.same", "Notes"},
+                                                        {"d.alpha", "alpha"}});
+    QStringList order;
+    for (const auto& [id, name] : sorted) order << id;
+    EXPECT_EQ(order, (QStringList{"d.alpha", "a.one", "b.two", "c.same", "z.same"}));
+}
+
+TEST_F(PaperAppExceptionsTest, CompactScrollsOnlyPastFiveRows) {
+    for (int i = 0; i < 5; ++i)
+        model.apps_.insert(QString("id.%1").arg(i), QString("App %1").arg(i));
+    PaperAppExceptions list(model, services, true);
+    list.show();
+    EXPECT_EQ(list.rows().size(), 5);
+    EXPECT_EQ(list.scrollArea(), nullptr);
+    model.apps_.insert("id.5", "App 5");
+    emit model.changed();
+    ASSERT_NE(list.scrollArea(), nullptr);
+    EXPECT_EQ(list.scrollArea()->height(), 140);
+    EXPECT_EQ(list.rows().size(), 6);
+    EXPECT_TRUE(list.rows()[5]->isVisibleTo(&list));
+    EXPECT_EQ(list.rows()[0]->height(), 28);
+    PaperAppExceptions full(model, services, false);
+    EXPECT_EQ(full.scrollArea(), nullptr);
+}
+
+// Only the full form shows the pause note.
+TEST_F(PaperAppExceptionsTest, PauseNoteInTheFullFormOnly) {
+    model.setPaused(true);
+    auto texts = [](PaperAppExceptions& list) {
+        QStringList shown;
+        for (TextLine* line : list.findChildren<TextLine*>())
+            if (!line->isHidden()) shown << line->text();
+        return shown;
+    };
+    PaperAppExceptions full(model, services, false), compact(model, services, true);
+    EXPECT_TRUE(texts(full).contains("Paused for Photos"));
+    EXPECT_FALSE(texts(compact).contains("Paused for Photos"));
+    model.setPaused(false);
+    EXPECT_FALSE(texts(full).contains("Paused for Photos"));
+}
+
+TEST_F(PaperAppExceptionsTest, NamesWithMarkupShowLiterally) {
+    model.apps_.insert("x.evil", "<img src=x>");
+    PaperAppExceptions list(model, services, true);
+    ASSERT_EQ(list.rows().size(), 1);
+    auto* name = list.rows()[0]->findChild<TextLine*>();
+    EXPECT_EQ(name->text(), "<img src=x>");
+    QTextDocument tip;
+    tip.setHtml(name->toolTip());
+    EXPECT_EQ(tip.toPlainText(), "<img src=x>");
+    auto* remove = list.rows()[0]->findChild<QAbstractButton*>();
+    EXPECT_EQ(remove->accessibleName(), "Remove <img src=x>");
+    tip.setHtml(remove->toolTip());
+    EXPECT_EQ(tip.toPlainText(), "Remove <img src=x>");
+}
+
+TEST_F(PaperAppExceptionsTest, AddThroughChooserAndAlertOnUnusableItem) {
+    PaperAppExceptions list(model, services, true);
+    system.chosen = std::nullopt;
+    list.addButton()->click();
+    EXPECT_TRUE(model.added_.isEmpty());
+    system.chosen = QStringList{"/Applications/Iris.app", "/Applications/nobundle.app"};
+    model.addAnswer_ = false;
+    list.addButton()->click();
+    EXPECT_EQ(model.added_, *system.chosen);
+    EXPECT_EQ(names(list), QStringList{"Iris.app"});
+    EXPECT_TRUE(list.invalidSelection());
+    ASSERT_NE(list.alert(), nullptr);
+    EXPECT_EQ(list.alert()->text(), "Some apps could not be added");
+    EXPECT_EQ(list.alert()->informativeText(),
+              "Choose a macOS app with a valid bundle identifier.");
+    list.alert()->reject();
+    EXPECT_FALSE(list.invalidSelection());
+}
+
+TEST_F(PaperAppExceptionsTest, RemovingTheLastEntryLeavesTextAndButton) {
+    model.apps_.insert("gone.app", "Gone");  // not installed: still listed, with the app symbol
+    PaperAppExceptions list(model, services, true);
+    list.rows()[0]->findChild<QAbstractButton*>()->click();
+    EXPECT_EQ(model.writes.last(), "removePauseApp=gone.app");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.rows().isEmpty());
+    EXPECT_NE(list.addButton(), nullptr);
+    EXPECT_EQ(list.addButton()->text(), "Add Apps…");
+}
+
+}  // namespace
