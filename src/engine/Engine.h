@@ -293,7 +293,8 @@ public:
     static void log(const std::string& message);
 
     // --- The further features: the hold's own steps, room light, brightness keys, command URLs,
-    // the diagnostics report and the paper lock's writer.
+    // the diagnostics report and the paper lock's writer. The reactions of flickerSafe,
+    // flickerOnBattery, noUniformity, steadyRefresh and matchRoom run only on a real change.
     // Brings the keys, the backlights and the monitors in line with whether the hold applies.
     void applyKeysAndBacklight();
     // The level the hold gives the backlights: full, or dimmed while locked or prompting.

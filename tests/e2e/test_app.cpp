@@ -328,10 +328,6 @@ std::size_t occurrences(const std::string& in, const std::string& text) {
 
 TEST_F(AppTest, GoingOnBatteryAppliesAndSavesOnceAndAsksPmsetOnce) {
     domain().set("toveOpened", true);  // no first-launch panel
-    const pid_t app = launch();
-    expectRunning(app);
-    // The start's fades and announcements are over by then.
-    std::this_thread::sleep_for(1500ms);
     const fs::path heard = root().parent_path() / (root().filename().string() + "-bus");
     const pid_t monitor = mirltest::startProgram(
         "/usr/bin/dbus-monitor",
@@ -339,15 +335,25 @@ TEST_F(AppTest, GoingOnBatteryAppliesAndSavesOnceAndAsksPmsetOnce) {
         {.out = heard.string(), .err = ""});
     ASSERT_GT(monitor, 0);
     ASSERT_TRUE(waitUntil([&] { return !slurp(heard).empty(); })) << "the bus monitor is not up";
+    const auto announced = [&] { return occurrences(slurp(heard), "member=changed"); };
+    const pid_t app = launch();
+    expectRunning(app);
+    // The start's fades and announcements are over once nothing is announced for a while.
+    std::size_t started = announced();
+    for (int quiet = 0; quiet < 3;) {
+        std::this_thread::sleep_for(500ms);
+        const std::size_t now = announced();
+        quiet = now == started ? quiet + 1 : 0;
+        started = now;
+    }
     Json before = host::read();
     ASSERT_EQ(before["pmset"]["runs"], Json(0)) << "no tool on mains";
 
     ASSERT_EQ(mirltest::runProgram(kMirlHost, {"power", "battery"}), 0);
-    EXPECT_TRUE(waitUntil([&] { return occurrences(slurp(heard), "member=changed") >= 1; }))
-        << "no save announced";
+    EXPECT_TRUE(waitUntil([&] { return announced() > started; })) << "no save announced";
     // Whatever else the change caused would have come by now.
     std::this_thread::sleep_for(1500ms);
-    EXPECT_EQ(occurrences(slurp(heard), "member=changed"), 1u) << slurp(heard);
+    EXPECT_EQ(announced(), started + 1) << slurp(heard);
     Json after = host::read();
     EXPECT_EQ(after["pmset"]["runs"], Json(1));
     EXPECT_EQ(after["power"]["source"], Json("Battery Power"));
