@@ -9,6 +9,7 @@
 #include "EngineFixture.h"
 #include "engine/BrightnessKeys.h"
 #include "engine/RefreshRate.h"
+#include "platform/Frameworks.h"
 #include "platform/PowerSources.h"
 #include "platform/qt/Clock.h"
 #include "system/Recovery.h"
@@ -38,6 +39,11 @@ TEST_F(EngineFeaturesTest, StartMirrorsTheMainBacklightAndWritesNoBacklight) {
     EXPECT_FALSE(engine->flickerSafeActive());
     EXPECT_FALSE(engine->backlightWatchRunning());
     EXPECT_EQ(engine->backlightStatus(), "");
+    // With the hold off and nothing saved, a monitor pass (a wake, a display change) writes
+    // nothing.
+    const plist::Dict saved = prefs().dictionaryRepresentation();
+    engine->lockExternalMonitors();
+    EXPECT_EQ(prefs().dictionaryRepresentation(), saved);
     // Any other brightness write is pushed, never below the backlight's floor.
     engine->setBrightness(0.1);
     EXPECT_DOUBLE_EQ(backlight(), 0.25);
@@ -282,9 +288,15 @@ TEST_F(EngineFeaturesTest, BrightnessKeysActOnlyWhileWantedHeldAndUnlocked) {
 
     engine->setFlickerSafe(true);
     EXPECT_TRUE(BrightnessKeys::active());
+    host::calls::clear();
     engine->stepBrightness(1.0 / 16);
     EXPECT_DOUBLE_EQ(engine->brightness(), 0.5625);
     EXPECT_DOUBLE_EQ(backlight(), 1.0);
+    std::vector<host::calls::Call> shows;
+    for (const auto& call : host::calls::all())
+        if (call.name == platform::forms::kOSDShowImage) shows.push_back(call);
+    ASSERT_EQ(shows.size(), 1u) << "the system's indicator shows the level";
+    EXPECT_EQ(shows.front().args[4], Json(36));
 
     engine->setScreenLocked(true);
     engine->updateBrightnessKeys();
