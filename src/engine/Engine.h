@@ -306,6 +306,9 @@ public:
     // One of the clamps that follow a lock.
     void lockedClamp();
     void backlightWontHoldDetected();
+    // The sleep guard: the displays count as asleep until, 6 s on, the main display is awake.
+    // Nothing calls it; the screens-sleep handler only sets displayAsleep.
+    void screensAsleep();
     void updateRoomWatch();
     // The brightness keys' switch, recomputed from the hold, the lock and the prompt.
     void updateBrightnessKeys();
@@ -330,6 +333,7 @@ public:
     // timers would.
     int delayedStepsPending() const;
     void fireDelayedSteps();
+    void fireSleepGuard() { sleepGuard_.fireNow(); }
 
 signals:
     void enabledChanged();

@@ -176,6 +176,13 @@ void Engine::lockedClamp() {
             BacklightHold::setBacklight(reading.display, *to);
 }
 
+void Engine::screensAsleep() {
+    displayAsleep_ = true;
+    sleepGuard_.schedule(6.0, [this] {
+        if (!platform::cg::displayIsAsleep(platform::cg::mainDisplayID())) displayAsleep_ = false;
+    });
+}
+
 void Engine::backlightWontHoldDetected() {
     if (backlightWontHold_) return;
     BacklightHold::logGiveUp(BacklightHold::giveUpLevel(BacklightHold::readBacklights()));

@@ -135,6 +135,21 @@ TEST_F(EngineFeaturesTest, LockedClampsLowerTheBacklightToTheLockLevel) {
     engine->stop();
 }
 
+TEST_F(EngineFeaturesTest, TheSleepGuardKeepsTheHoldOffUntilTheMainDisplayWakes) {
+    auto engine = started(1.0);
+    engine->setFlickerSafe(true);
+    host::set("screensAsleep", true);
+    engine->screensAsleep();
+    host::set("displays[0].backlight", 0.4);
+    engine->holdBacklight();
+    EXPECT_DOUBLE_EQ(backlight(), 0.4) << "nothing is held while the displays sleep";
+    host::set("screensAsleep", false);
+    engine->fireSleepGuard();
+    engine->holdBacklight();
+    EXPECT_DOUBLE_EQ(backlight(), 1.0);
+    engine->stop();
+}
+
 TEST_F(EngineFeaturesTest, GivingUpRaisesTheBrightnessHandsItToTheBacklightOnce) {
     auto engine = started(1.0);
     engine->setBrightness(0.3);
