@@ -144,28 +144,26 @@ void Engine::setNoDither(bool value) {
 }
 
 void Engine::setFlickerSafe(bool value) {
-    store(flickerSafe_, value, &Engine::flickerSafeChanged);
-    flickerSafeReaction();
+    if (store(flickerSafe_, value, &Engine::flickerSafeChanged) && !loading_) flickerSafeReaction();
 }
 
 void Engine::setFlickerOnBattery(bool value) {
-    store(flickerOnBattery_, value, &Engine::flickerOnBatteryChanged);
-    flickerOnBatteryReaction();
+    if (store(flickerOnBattery_, value, &Engine::flickerOnBatteryChanged) && !loading_)
+        flickerOnBatteryReaction();
 }
 
 void Engine::setNoUniformity(bool value) {
-    store(noUniformity_, value, &Engine::noUniformityChanged);
-    noUniformityReaction();
+    if (store(noUniformity_, value, &Engine::noUniformityChanged) && !loading_)
+        noUniformityReaction();
 }
 
 void Engine::setSteadyRefresh(bool value) {
-    store(steadyRefresh_, value, &Engine::steadyRefreshChanged);
-    steadyRefreshReaction();
+    if (store(steadyRefresh_, value, &Engine::steadyRefreshChanged) && !loading_)
+        steadyRefreshReaction();
 }
 
 void Engine::setMatchRoom(bool value) {
-    store(matchRoom_, value, &Engine::matchRoomChanged);
-    matchRoomReaction();
+    if (store(matchRoom_, value, &Engine::matchRoomChanged) && !loading_) matchRoomReaction();
 }
 
 void Engine::scheduleSettingWritten() {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/LookPlan.h"
@@ -245,6 +246,10 @@ public:
     void powerSourceChanged();
     // Flicker-safe backlight hold.
     bool flickerSafeActive() const;
+    void holdBacklight();
+    void resetBacklightWatch();
+    void scheduleLockedReasserts();
+    void rampBacklightUp();
     void syncBrightnessFromBacklight();
     void adoptBacklightLevel(bool initial);
     void updateBacklightWatch();
@@ -286,6 +291,49 @@ public:
 
     // The engine's log (subsystem "app.mirl.Home", category "display").
     static void log(const std::string& message);
+
+    // --- The further features: the hold's own steps, room light, brightness keys, command URLs,
+    // the diagnostics report and the paper lock's writer. The reactions of flickerSafe,
+    // flickerOnBattery, noUniformity, steadyRefresh and matchRoom run only on a real change.
+    // Brings the keys, the backlights and the monitors in line with whether the hold applies.
+    void applyKeysAndBacklight();
+    // The level the hold gives the backlights: full, or dimmed while locked or prompting.
+    float lockScreenLevel() const;
+    // The handlers of the watch (0.5 s), the ramp (0.05 s) and the room (2 s) timers.
+    void watchBacklight();
+    void rampTick();
+    void sampleRoomLight();
+    // One of the clamps that follow a lock.
+    void lockedClamp();
+    void backlightWontHoldDetected();
+    // The sleep guard: the displays count as asleep until, 6 s on, the main display is awake.
+    // Nothing calls it; the screens-sleep handler only sets displayAsleep.
+    void screensAsleep();
+    void updateRoomWatch();
+    // The brightness keys' switch, recomputed from the hold, the lock and the prompt.
+    void updateBrightnessKeys();
+    void stepBrightness(double step);
+    // A "mirl:" command URL, as raw text; silent: a refusal of the paper lock runs no callback.
+    void handle(std::string_view url, bool silent);
+    // The support report: its lines joined with "\n", none at the end.
+    std::string diagnostics();
+    // Writes the lock; a real change enforces it and re-evaluates pausing.
+    void setPaperLock(std::optional<PaperLock> lock);
+
+    bool backlightWatchRunning() const { return backlightWatch_.isActive(); }
+    bool ramping() const { return lockRamp_.isActive(); }
+    bool roomWatchRunning() const { return roomWatch_.isActive(); }
+    TimePoint releaseUntil() const { return releaseUntil_; }
+    TimePoint settleUntil() const { return settleUntil_; }
+    const BacklightWatch& backlightWatchState() const { return watch_; }
+    const std::optional<double>& roomLux() const { return roomLux_; }
+    const std::optional<double>& roomSmoothed() const { return roomSmoothed_; }
+    const Recovery::MonitorLevels& ddcSaved() const { return ddcSaved_; }
+    // The delayed holds and the locked-screen clamps still to run; tests run them as their
+    // timers would.
+    int delayedStepsPending() const;
+    void fireDelayedSteps();
+    void fireSleepGuard() { sleepGuard_.fireNow(); }
 
 signals:
     void enabledChanged();
@@ -407,4 +455,12 @@ private:
     };
     std::map<std::string, Reset> resets_;
     platform::qt::DelayedWork announcing_;
+
+    // The further features' own state.
+    void queueStep(double seconds, std::function<void()> step);
+    void storeDdcSaved();
+    std::vector<std::unique_ptr<platform::qt::DelayedWork>> delayedSteps_;
+    std::vector<std::uint32_t> rampDisplays_;
+    std::vector<float> rampStarts_;
+    int rampStep_ = 0;
 };

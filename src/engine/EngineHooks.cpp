@@ -13,57 +13,8 @@ void Engine::appActivated() {
 }
 void Engine::updatePausedApp() {}
 
-// --- Paper lock.
-void Engine::enforcePaperLock() {}
-
-// --- Power source and battery dimming.
-bool Engine::onBatteryPower() {
-    return false;
-}
-bool Engine::systemDimsOnBattery() {
-    return false;
-}
-void Engine::installPowerSource() {}
-void Engine::powerSourceChanged() {}
-
-// --- Flicker-safe backlight hold.
-bool Engine::flickerSafeActive() const {
-    return false;
-}
-void Engine::syncBrightnessFromBacklight() {}
-void Engine::adoptBacklightLevel(bool) {}
-void Engine::updateBacklightWatch() {}
-void Engine::updateBacklightStatus() {}
-void Engine::pushMonitorLevel() {}
-void Engine::flickerSafeReaction() {}
-void Engine::flickerOnBatteryReaction() {}
-
-// --- External monitor lock: no monitor is ever found, so nothing is saved to put back.
-void Engine::restoreDDC() {}
-void Engine::lockExternalMonitors() {
-    restoreDDC();
-}
-
-// --- Room-light matching.
-bool Engine::ambientLightAvailable() {
-    return false;
-}
-void Engine::updateRoomRatio() {}
-void Engine::matchRoomReaction() {}
-
-// --- Steady refresh rate.
-void Engine::pinRefreshRateTo60() {}
-void Engine::restoreRefreshRateIfChanged() {}
-void Engine::steadyRefreshReaction() {}
-
-// --- Uniformity correction.
-void Engine::noUniformityReaction() {}
-
 // --- Global hot key.
 void Engine::registerHotKey() {}
-
-// --- Brightness keys.
-void Engine::setBrightnessKeysActive(bool) {}
 
 // --- Upkeep timer and conflict check.
 void Engine::upkeepTimer() {

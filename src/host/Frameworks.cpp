@@ -12,7 +12,7 @@ const std::vector<Framework>& all() {
         displayServices(),
         mediaAccessibility(),
         coreBrightness(),
-        {platform::forms::kOSDPath, {}, {}},  // no functions of its own
+        osd(),
         applicationServices(),
     };
     return *table;

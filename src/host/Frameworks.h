@@ -44,6 +44,7 @@ Framework displayServices();
 Framework mediaAccessibility();
 Framework coreBrightness();
 Framework applicationServices();
+Framework osd();
 
 // Runs a stand-in's body: a stand-in is the operating system to its caller, so nothing may
 // escape it. The first failure of the process is told on stderr.

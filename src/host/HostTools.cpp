@@ -97,4 +97,25 @@ int osascript(const std::vector<std::string>& args) {
     return 0;
 }
 
+int pmset(const std::vector<std::string>& args) {
+    std::int64_t lessbright = 1;
+    host::update([&](Json& state) {
+        Json& tool = values::objectAt(state, "pmset");
+        tool["runs"] = values::integer(values::member(tool, "runs")).value_or(0) + 1;
+        lessbright =
+            values::integer(values::member(values::member(state, "power"), "batteryLessbright"))
+                .value_or(1);
+    });
+    if (args != std::vector<std::string>{"-g", "custom"}) {
+        std::fprintf(stderr, "Usage: pmset -g custom\n");
+        return 1;
+    }
+    std::printf(
+        "Battery Power:\n lidwake              1\n lessbright           %lld\n"
+        " displaysleep         2\nAC Power:\n lidwake              1\n lessbright           0\n"
+        " displaysleep         10\n",
+        static_cast<long long>(lessbright));
+    return 0;
+}
+
 }  // namespace host::tools

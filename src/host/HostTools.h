@@ -1,8 +1,9 @@
 #pragma once
 // The simulated Mac's system tools, run as `mirl-host tool NAME ARGS...` in place of
-// /usr/bin/killall and /usr/bin/osascript (platform/Task.h maps the paths). They use the platform
-// layer, so they are built into mirl-host itself; host/StandInTools.h has the other tools. Each
-// acts on the state as the real tool's effect would and answers the tool's exit status.
+// /usr/bin/killall, /usr/bin/osascript and /usr/bin/pmset (platform/Task.h maps the paths).
+// They use the platform layer, so they are built into mirl-host itself; host/StandInTools.h has
+// the other tools. Each acts on the state as the real tool's effect would and answers the
+// tool's exit status.
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ int killall(const std::vector<std::string>& args);
 // switches auto-hide on in the preferences and live, with status "osascript.status" (0); any
 // other script: status 1. With "osascript.hangs" it never ends by itself.
 int osascript(const std::vector<std::string>& args);
+// "pmset -g custom": the custom power settings, a "Battery Power:" and an "AC Power:" section;
+// the battery section's "lessbright" is "power.batteryLessbright" (1). Every run counts in
+// "pmset.runs"; other arguments: status 1 and no output.
+int pmset(const std::vector<std::string>& args);
 
 }  // namespace host::tools

@@ -84,6 +84,27 @@ bool getBlueLightStatus(Id, SEL, void* status) {
     return valid;
 }
 
+// BrightnessSystemClient: "displayBrightnessAuto" answers DisplayBrightnessAuto as a number (a
+// boolean counts as 0 or 1); absent or another kind, the property is no number.
+bool copyPropertyForKey(Id, SEL, const char* key, double* number) {
+    bool isNumber = false;
+    guarded("copyPropertyForKey:", [&] {
+        calls::record("copyPropertyForKey:", {key ? key : ""});
+        if (!key || !number || std::strcmp(key, "DisplayBrightnessAuto") != 0) return;
+        const auto stored = host::get("displayBrightnessAuto");
+        if (!stored) return;
+        if (stored->is_boolean()) {
+            *number = stored->get<bool>() ? 1 : 0;
+            isNumber = true;
+        } else if (auto value = values::number(&*stored)) {
+            *number = *value;
+            isNumber = true;
+        }
+    });
+    return isNumber;
+}
+
+static_assert(std::is_same_v<decltype(&copyPropertyForKey), forms::CopyPropertyForKey>);
 static_assert(std::is_same_v<decltype(&setStrengthCommit), forms::SetStrengthCommit>);
 static_assert(std::is_same_v<decltype(&setEnabled), forms::SetEnabled>);
 static_assert(std::is_same_v<decltype(&setMode), forms::SetMode>);
@@ -106,7 +127,10 @@ Framework coreBrightness() {
                {"setEnabled:", imp(&setEnabled)},
                {"setMode:", imp(&setMode)},
                {"getStrength:", imp(&getStrength)},
-               {"getBlueLightStatus:", imp(&getBlueLightStatus)}}}}};
+               {"getBlueLightStatus:", imp(&getBlueLightStatus)}}},
+             {"BrightnessSystemClient",
+              "NSObject",
+              {{"copyPropertyForKey:", imp(&copyPropertyForKey)}}}}};
 }
 
 }  // namespace host::frameworks

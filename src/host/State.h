@@ -28,7 +28,7 @@ struct PathError : std::runtime_error {
 
 // The state of a machine that was never touched: one built-in display (id 1, main) with a
 // readable backlight at 0.8; one framebuffer service with dithering on; every framework present;
-// filters and Night Shift off; unlocked; on mains power.
+// filters and Night Shift off; unlocked; on mains power; an ambient-light sensor.
 Json freshState();
 
 // The whole state (a fresh one when the root has none yet, or its file is unreadable).

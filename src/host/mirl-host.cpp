@@ -40,7 +40,7 @@ Commands:
                     VALUE is JSON, so text goes in quotes: set power.source '"Battery Power"'
   reset             back to a fresh machine
   tool NAME ARGS... runs the system tool NAME (hdiutil, codesign, ditto, xattr, open,
-                    killall, osascript) as the simulated Mac has it; its exit status is
+                    killall, osascript, pmset) as the simulated Mac has it; its exit status is
                     the tool's. Images and signatures for tests and releases are made
                     with it:
                       tool hdiutil create -srcfolder DIR IMAGE
@@ -50,6 +50,7 @@ Commands:
                     whose backlight cannot be read
   detach ID         display ID goes offline (it stays listed, as a closed lid or an unplugged
                     monitor the system still remembers); exit status 1 when it is not listed
+  power battery|ac  the Mac runs on battery or on mains power (power.source)
   help              this text
 
 Events, each counted under events.<verb> (see "events" below) so that a running Mirl Tove
@@ -100,6 +101,12 @@ The state file, key by key (a fresh machine has the values in brackets):
                         [x, y, width, height] with y growing upward [frame 0, 0, 1440, 900;
                         visibleFrame the frame]
     desktopPicture      the screen's desktop picture, a URL string [absent]
+    scale               the screen's backing scale factor [absent: 1]
+    modes[]             its display modes [absent: none]: width, height, pixelWidth,
+                        pixelHeight, refresh (Hz), usable (for the desktop, [true]),
+                        duplicateLowResolution ([false])
+    currentMode         the current mode's index in modes [absent: no current mode]
+    permanentMode       the mode to put back after a switch for this application only
   framebuffers[]        the I/O registry services, in registry order
     id                  the registry entry [4096]
     class               the class IOServiceMatching finds it by [IOMobileFramebufferAP]
@@ -125,6 +132,8 @@ The state file, key by key (a fresh machine has the values in brackets):
     mode                the schedule mode, 0 = no schedule [0]
     strength            0 to 1 [0.5]
     statusValid         false: getBlueLightStatus: answers no [true]
+  displayBrightnessAuto the system's automatic brightness, as CoreBrightness's
+                        BrightnessSystemClient reports it (a boolean or number) [absent]
   missing               what this machine lacks; every open or lookup checks it afresh
     frameworks[]        framework paths that fail to open [none]
     symbols[]           symbol names no framework exports [none]
@@ -162,7 +171,15 @@ The state file, key by key (a fresh machine has the values in brackets):
   biometrics            Touch ID or a paired watch can be used (LocalAuthentication policies
                         1 and 4; policy 2, the password, always can) [true]
   events                how often each event verb above ran, by verb name [none yet]
-  power.source          the power source [AC Power], or "Battery Power"
+  power.source          the power source [AC Power], or "Battery Power"; absent: no
+                        power-source information
+  power.batteryLessbright  pmset's "lessbright" on battery: 0 the display does not dim on
+                        battery [1]
+  pmset.runs            how often "pmset" ran [0]
+  ambientLight          the ambient-light sensor
+    sensor              the Mac has one [true]
+    lux                 its reading in lux [200]; absent: no reading; a negative reading
+                        reads as 0; no reading while the screens sleep
   accessibility         other applications' windows, as the accessibility interface sees them
     trusted             this process may use the interface [true]
     applicationErrors   pid (as text) -> the status reading that application's AXWindows
@@ -333,7 +350,15 @@ int run(std::vector<std::string> args) {
         const std::vector<std::string> toolArgs(args.begin() + 2, args.end());
         if (args[1] == "killall") return host::tools::killall(toolArgs);
         if (args[1] == "osascript") return host::tools::osascript(toolArgs);
+        if (args[1] == "pmset") return host::tools::pmset(toolArgs);
         return host::tools::run(args[1], toolArgs, std::cout, std::cerr);
+    }
+    if (command == "power") {
+        expectArgs(args, 1, "power battery|ac");
+        if (args[1] != "battery" && args[1] != "ac")
+            usageError("usage: mirl-host power battery|ac");
+        host::set("power.source", args[1] == "battery" ? "Battery Power" : "AC Power");
+        return 0;
     }
     if (command == "reset") {
         expectArgs(args, 0, "reset");

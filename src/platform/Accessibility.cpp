@@ -77,6 +77,11 @@ bool isProcessTrusted() {
                values::member(values::member(host::read(), "accessibility"), "trusted")) == true;
 }
 
+bool isProcessTrustedWithOptions(bool prompt) {
+    host::calls::record("AXIsProcessTrustedWithOptions", {prompt});
+    return isProcessTrusted();
+}
+
 Element createApplication(pid_t pid) {
     return {pid, 0};
 }

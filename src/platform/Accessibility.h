@@ -51,6 +51,10 @@ inline constexpr const char* kStandardWindow = "AXStandardWindow";
 
 // AXIsProcessTrusted: this process may use the interface.
 bool isProcessTrusted();
+// AXIsProcessTrustedWithOptions with kAXTrustedCheckOptionPrompt = prompt: the same answer; a
+// prompt is recorded (host/Calls.h) as "AXIsProcessTrustedWithOptions" [prompt], and the
+// simulated user never answers it.
+bool isProcessTrustedWithOptions(bool prompt);
 Element createApplication(pid_t pid);
 Error setMessagingTimeout(const Element& element, float seconds);
 

@@ -44,6 +44,22 @@ using GetStrength = bool (*)(objc::Id, objc::SEL, float* strength);
 using GetBlueLightStatus = bool (*)(objc::Id, objc::SEL, void* status);
 inline constexpr int kBlueLightStatusSize = 128;
 
+// OSD.framework, OSDManager: the system's own indicators. Our object runtime has no class
+// objects, so "sharedManager" is asked of an instance of the class and answers the manager.
+using OSDSharedManager = objc::Id (*)(objc::Id, objc::SEL);
+using OSDShowImage = void (*)(objc::Id, objc::SEL, std::int64_t image, std::uint32_t display,
+                              std::uint32_t priority, std::uint32_t msecUntilFade,
+                              std::uint32_t filledChicklets, std::uint32_t totalChicklets,
+                              bool locked);
+inline constexpr const char* kOSDManagerClass = "OSDManager";
+inline constexpr const char* kOSDSharedManager = "sharedManager";
+inline constexpr const char* kOSDShowImage =
+    "showImage:onDisplayID:priority:msecUntilFade:filledChicklets:totalChicklets:locked:";
+
+// CoreBrightness.framework, BrightnessSystemClient's copyPropertyForKey:. Our object runtime has
+// no number objects: the form answers whether the property is a number and writes it.
+using CopyPropertyForKey = bool (*)(objc::Id, objc::SEL, const char* key, double* number);
+
 // ApplicationServices.framework: the Dock's private auto-hide switch, and the window number of
 // an accessibility window element (status 0 = success).
 using CoreDockSetAutoHideEnabled = void (*)(bool enabled);

@@ -63,6 +63,8 @@ std::vector<Screen> screens() {
         screen.localizedName = name ? *name : std::string();
         screen.frame = rectOf(values::member(entry, "frame")).value_or(kDefaultFrame);
         screen.visibleFrame = rectOf(values::member(entry, "visibleFrame")).value_or(screen.frame);
+        if (auto scale = values::number(values::member(entry, "scale")); scale && *scale > 0)
+            screen.backingScaleFactor = *scale;
         out.push_back(std::move(screen));
     }
     return out;

@@ -21,7 +21,8 @@ struct Screen {
     std::optional<std::int64_t> number;  // the "NSScreenNumber" entry when it is a number
     std::string localizedName;
     Rect frame;
-    Rect visibleFrame;  // the frame less the menu bar and the Dock
+    Rect visibleFrame;              // the frame less the menu bar and the Dock
+    double backingScaleFactor = 1;  // device pixels per point
 };
 
 std::vector<Screen> screens();

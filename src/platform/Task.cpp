@@ -23,6 +23,7 @@ namespace {
 constexpr std::pair<std::string_view, std::string_view> kTools[] = {
     {"/usr/bin/killall", "killall"},
     {"/usr/bin/osascript", "osascript"},
+    {"/usr/bin/pmset", "pmset"},
 };
 
 std::string toolsDir() {

@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 #include "host/State.h"
 #include "platform/DisplayReconfiguration.h"
+#include "platform/PowerSources.h"
 #include "platform/qt/StateWatcher.h"
 
 namespace {
@@ -71,6 +72,21 @@ TEST_F(StateWatcherTest, AnUnreadableStateFileReadsAsAFreshMachine) {
     std::filesystem::rename(root() / "state.json.new", root() / "state.json");
     ASSERT_TRUE(spinUntil([&] { return spy.count() == 2; }));
     EXPECT_EQ(calls(spy).back(), Call(7, cg::kDisplayRemoveFlag));
+}
+
+TEST_F(StateWatcherTest, PowerChangesBecomePowerSourceNotifications) {
+    static int heard = 0;
+    heard = 0;
+    ASSERT_TRUE(platform::power::addNotificationSource([](void*) { ++heard; }, nullptr));
+    StateWatcher watcher;
+    host::set("pmset.runs", 3);  // the tool's own counter is no power source
+    host::set("displays[0].backlight", 0.4);
+    spinFor(50ms);
+    EXPECT_EQ(heard, 0);
+    host::set("power.source", "Battery Power");
+    ASSERT_TRUE(spinUntil([] { return heard == 1; }));
+    host::set("power.source", "AC Power");
+    ASSERT_TRUE(spinUntil([] { return heard == 2; }));
 }
 
 }  // namespace

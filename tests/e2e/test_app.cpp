@@ -27,6 +27,7 @@ using host::Json;
 namespace fs = std::filesystem;
 
 const fs::path kApp = fs::path(MIRL_BUNDLE_DIR) / "Contents/MacOS/Mirl Tove";
+const fs::path kMirlHost = fs::path(MIRL_TOOLS_DIR) / "mirl-host";
 const std::string kPanel = "^Mirl Tove Panel$";
 const std::string kStatusStrip = "^Mirl Tove Status$";
 // Generous: the test build runs under the sanitizers, several tests at once.
@@ -452,6 +453,54 @@ TEST_F(AppTest, ASignedNewerBuildFromTheFeedIsInstalledAndRelaunched) {
                      std::chrono::steady_clock::now() - began)
                      .count()
               << " ms\n";
+}
+
+// How often `text` occurs in `in`.
+std::size_t occurrences(const std::string& in, const std::string& text) {
+    std::size_t n = 0;
+    for (auto at = in.find(text); at != std::string::npos; at = in.find(text, at + text.size()))
+        ++n;
+    return n;
+}
+
+TEST_F(AppTest, GoingOnBatteryAppliesAndSavesOnceAndAsksPmsetOnce) {
+    domain().set("toveOpened", true);  // no first-launch panel
+    const fs::path heard = root().parent_path() / (root().filename().string() + "-bus");
+    const pid_t monitor = mirltest::startProgram(
+        "/usr/bin/dbus-monitor",
+        {"--session", "type='signal',interface='app.mirl.Screen',member='changed'"},
+        {.out = heard.string(), .err = ""});
+    ASSERT_GT(monitor, 0);
+    ASSERT_TRUE(waitUntil([&] { return !slurp(heard).empty(); })) << "the bus monitor is not up";
+    const auto announced = [&] { return occurrences(slurp(heard), "member=changed"); };
+    const pid_t app = launch();
+    expectRunning(app);
+    // The start's fades and announcements are over once nothing is announced for a while.
+    std::size_t started = announced();
+    for (int quiet = 0; quiet < 3;) {
+        std::this_thread::sleep_for(500ms);
+        const std::size_t now = announced();
+        quiet = now == started ? quiet + 1 : 0;
+        started = now;
+    }
+    Json before = host::read();
+    ASSERT_EQ(before["pmset"]["runs"], Json(0)) << "no tool on mains";
+
+    ASSERT_EQ(mirltest::runProgram(kMirlHost, {"power", "battery"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return announced() > started; })) << "no save announced";
+    // Whatever else the change caused would have come by now.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(announced(), started + 1) << slurp(heard);
+    Json after = host::read();
+    EXPECT_EQ(after["pmset"]["runs"], Json(1));
+    EXPECT_EQ(after["power"]["source"], Json("Battery Power"));
+    for (Json* state : {&before, &after}) {
+        state->erase("power");
+        state->erase("pmset");
+    }
+    EXPECT_EQ(after, before) << "the look applied at once to what it was, nothing else moved";
+    ::kill(monitor, SIGTERM);
+    mirltest::waitExit(monitor);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "host/State.h"
 #include "platform/DisplayReconfiguration.h"
 #include "platform/HotKey.h"
+#include "platform/PowerSources.h"
 #include "platform/qt/DistributedNotifications.h"
 
 namespace platform::qt {
@@ -56,7 +57,18 @@ void StateWatcher::check() {
     nlohmann::json now = host::read();
     const nlohmann::json before = std::exchange(last_, std::move(now));
     screenLayoutSection(before, last_);
+    powerSection(before, last_);
     deliverEvents(before, last_);
+}
+
+// Any change of the power sources is a power-source notification, as the system sends one for
+// every change of any source; the callbacks sort out whether anything they follow moved.
+void StateWatcher::powerSection(const nlohmann::json& before, const nlohmann::json& after) {
+    const auto power = [](const nlohmann::json& state) {
+        auto it = state.is_object() ? state.find("power") : state.end();
+        return it == state.end() ? nlohmann::json() : *it;
+    };
+    if (power(before) != power(after)) platform::power::deliverChange();
 }
 
 void StateWatcher::screenLayoutSection(const nlohmann::json& before, const nlohmann::json& after) {

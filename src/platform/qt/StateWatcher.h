@@ -38,13 +38,15 @@ signals:
     // wake, the activation of another application (also when "frontmost" was set by hand) and
     // the clock. The two lock notices are distributed notifications with a D-Bus form: they go
     // to the session bus (platform/qt/DistributedNotifications.h) instead, as the system posts
-    // them to every process. The hot key goes to platform::hotkey::press().
+    // them to every process. The hot key goes to platform::hotkey::press(). A change of the
+    // "power" section goes to platform::power::deliverChange().
     void notificationPosted(platform::events::Center center, const QString& name);
 
 private:
     void arm();
     void scheduleCheck();
     void screenLayoutSection(const nlohmann::json& before, const nlohmann::json& after);
+    void powerSection(const nlohmann::json& before, const nlohmann::json& after);
 
     void deliverEvents(const nlohmann::json& before, const nlohmann::json& after);
 

@@ -1,0 +1,471 @@
+// The engine's further features through the engine itself: the switches set directly (nothing
+// in the application sets them), command URLs handed to handle(), the report of diagnostics(),
+// and the live paths (mirroring, power changes) as the running application meets them.
+#include <QCoreApplication>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/BrightnessKeys.h"
+#include "engine/RefreshRate.h"
+#include "platform/Frameworks.h"
+#include "platform/PowerSources.h"
+#include "platform/qt/Clock.h"
+#include "system/Recovery.h"
+
+namespace {
+
+using enginetest::EngineFixture;
+using host::Json;
+
+class EngineFeaturesTest : public EngineFixture {
+protected:
+    // A started engine with the built-in display's backlight at `backlight`.
+    std::unique_ptr<Engine> started(double backlight = 0.8) {
+        host::set("displays[0].backlight", backlight);
+        auto engine = makeEngine();
+        engine->start();
+        return engine;
+    }
+    static double backlight() { return number("displays[0].backlight"); }
+    static int backlightWrites() { return host::calls::count("DisplayServicesSetBrightness"); }
+};
+
+TEST_F(EngineFeaturesTest, StartMirrorsTheMainBacklightAndWritesNoBacklight) {
+    auto engine = started(0.7);
+    EXPECT_NEAR(engine->brightness(), 0.7, 1e-6);
+    EXPECT_EQ(backlightWrites(), 0) << "a mirrored level is not pushed back";
+    EXPECT_FALSE(engine->flickerSafeActive());
+    EXPECT_FALSE(engine->backlightWatchRunning());
+    EXPECT_EQ(engine->backlightStatus(), "");
+    // With the hold off and nothing saved, a monitor pass (a wake, a display change) writes
+    // nothing.
+    const plist::Dict saved = prefs().dictionaryRepresentation();
+    engine->lockExternalMonitors();
+    EXPECT_EQ(prefs().dictionaryRepresentation(), saved);
+    // Any other brightness write is pushed, never below the backlight's floor.
+    engine->setBrightness(0.1);
+    EXPECT_DOUBLE_EQ(backlight(), 0.25);
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, TheHoldAdoptsTheBacklightHoldsItAtFullAndGivesItBackSafely) {
+    auto engine = started(0.6);
+    engine->setFlickerSafe(true);
+    EXPECT_TRUE(engine->flickerSafeActive());
+    EXPECT_NEAR(engine->brightness(), 0.6, 1e-6) << "the backlight's dimming became software's";
+    EXPECT_DOUBLE_EQ(backlight(), 1.0);
+    EXPECT_TRUE(engine->backlightWatchRunning());
+    EXPECT_EQ(engine->backlightStatus(), "Built-in panel locked at 100%");
+    EXPECT_EQ(engine->ddcLocked(), 0);
+    EXPECT_FALSE(prefs().object(Recovery::ddcSavedKey)) << "no monitor, nothing saved";
+
+    // Switching back hands the software level to the backlight, through the safety floor.
+    engine->setBrightness(0.1);
+    EXPECT_DOUBLE_EQ(backlight(), 1.0) << "no push while the hold is active";
+    engine->setFlickerSafe(false);
+    EXPECT_DOUBLE_EQ(backlight(), 0.25);
+    EXPECT_DOUBLE_EQ(engine->brightness(), 0.1);
+    EXPECT_FALSE(engine->backlightWatchRunning());
+    EXPECT_EQ(engine->backlightStatus(), "");
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, TheWatchFoldsADropIntoSoftwareDimmingAndPinsTheBacklight) {
+    auto engine = started(1.0);
+    engine->setBrightness(0.6);
+    engine->setFlickerSafe(true);
+    // Drops during the settle after a reset are not folded.
+    engine->resetBacklightWatch();
+    platform::qt::Clock::advance(6);
+    engine->watchBacklight();
+    EXPECT_TRUE(engine->backlightWatchState().heldConfirmed);
+
+    host::set("displays[0].backlight", 0.8);
+    engine->watchBacklight();
+    EXPECT_NEAR(engine->brightness(), 0.48, 1e-6);
+    EXPECT_DOUBLE_EQ(backlight(), 1.0);
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, TheRampRisesInTwelveStepsAndALockStopsIt) {
+    auto engine = started(1.0);
+    engine->setFlickerSafe(true);
+    host::set("displays[0].backlight", 0.4);
+    engine->rampBacklightUp();
+    ASSERT_TRUE(engine->ramping());
+    EXPECT_GT(engine->releaseUntil(), platform::qt::Clock::now());
+    for (int i = 0; i < 6; ++i) engine->rampTick();
+    EXPECT_NEAR(backlight(), 0.7, 1e-6);
+    for (int i = 0; i < 6; ++i) engine->rampTick();
+    EXPECT_DOUBLE_EQ(backlight(), 1.0);
+    EXPECT_FALSE(engine->ramping());
+    EXPECT_EQ(engine->releaseUntil(), Engine::TimePoint{});
+
+    host::set("displays[0].backlight", 0.4);
+    engine->rampBacklightUp();
+    const auto release = engine->releaseUntil();
+    engine->rampTick();
+    engine->setScreenLocked(true);
+    const double reached = backlight();
+    engine->rampTick();
+    EXPECT_FALSE(engine->ramping());
+    EXPECT_DOUBLE_EQ(backlight(), reached);
+    EXPECT_EQ(engine->releaseUntil(), release) << "the watch still waits";
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, LockedClampsLowerTheBacklightToTheLockLevel) {
+    auto engine = started(1.0);
+    engine->setBrightness(0.6);
+    engine->setFlickerSafe(true);
+    engine->setScreenLocked(true);
+    engine->scheduleLockedReasserts();
+    EXPECT_GE(engine->delayedStepsPending(), 9);
+    engine->fireDelayedSteps();
+    EXPECT_NEAR(backlight(), 0.6, 1e-6);
+
+    // Below the floor the clamp stops at the floor.
+    engine->setBrightness(0.1);
+    host::set("displays[0].backlight", 1.0);
+    engine->scheduleLockedReasserts();
+    engine->fireDelayedSteps();
+    EXPECT_DOUBLE_EQ(backlight(), 0.25);
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, TheSleepGuardKeepsTheHoldOffUntilTheMainDisplayWakes) {
+    auto engine = started(1.0);
+    engine->setFlickerSafe(true);
+    host::set("screensAsleep", true);
+    engine->screensAsleep();
+    host::set("displays[0].backlight", 0.4);
+    engine->holdBacklight();
+    EXPECT_DOUBLE_EQ(backlight(), 0.4) << "nothing is held while the displays sleep";
+    host::set("screensAsleep", false);
+    engine->fireSleepGuard();
+    engine->holdBacklight();
+    EXPECT_DOUBLE_EQ(backlight(), 1.0);
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, GivingUpRaisesTheBrightnessHandsItToTheBacklightOnce) {
+    auto engine = started(1.0);
+    engine->setBrightness(0.3);
+    engine->setFlickerSafe(true);
+    engine->backlightWontHoldDetected();
+    EXPECT_TRUE(engine->backlightWontHold());
+    EXPECT_FALSE(engine->flickerSafeActive());
+    EXPECT_DOUBLE_EQ(engine->brightness(), 0.5);
+    EXPECT_DOUBLE_EQ(backlight(), 0.5);
+    EXPECT_EQ(engine->backlightStatus(),
+              "Paused: this display won't stay at 100%, so the backlight dims as usual");
+
+    engine->setBrightness(0.3);
+    engine->backlightWontHoldDetected();
+    EXPECT_DOUBLE_EQ(engine->brightness(), 0.3) << "a second give-up does nothing";
+    engine->setFlickerSafe(false);
+    engine->setFlickerSafe(true);
+    EXPECT_FALSE(engine->backlightWontHold()) << "turning the mode on again clears it";
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, APowerChangeAppliesAtOnceSavesAndAsksPmsetOnlyOnBattery) {
+    auto engine = started();
+    ASSERT_EQ(engine->onBattery(), std::optional(false));
+    EXPECT_EQ(host::get("pmset.runs"), Json(0));
+    engine->fireAnnouncement();
+
+    host::set("power.source", "Battery Power");
+    engine->powerSourceChanged();
+    EXPECT_EQ(engine->onBattery(), std::optional(true));
+    EXPECT_EQ(host::get("pmset.runs"), Json(1));
+    EXPECT_DOUBLE_EQ(engine->powerDim(), 0.9);
+    EXPECT_FALSE(engine->fading()) << "no colour fade";
+    EXPECT_TRUE(engine->announcementPending()) << "saved and announced";
+    EXPECT_EQ(engine->delayedStepsPending(), 0) << "no hold, no delayed holds";
+
+    engine->fireAnnouncement();
+    engine->powerSourceChanged();
+    EXPECT_EQ(host::get("pmset.runs"), Json(1)) << "an unchanged state runs no tool";
+    EXPECT_FALSE(engine->announcementPending());
+
+    host::set("power.batteryLessbright", 0);
+    host::set("power.source", "AC Power");
+    engine->powerSourceChanged();
+    EXPECT_EQ(host::get("pmset.runs"), Json(1));
+    EXPECT_DOUBLE_EQ(engine->powerDim(), 1.0);
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, ANotificationReachesTheEngineOnTheMainThreadWhileItLives) {
+    auto engine = started();
+    host::set("power.source", "Battery Power");
+    platform::power::deliverChange();
+    EXPECT_EQ(engine->onBattery(), std::optional(false)) << "it hops to the main thread first";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine->onBattery(), std::optional(true));
+
+    engine->stop();
+    host::set("power.source", "AC Power");
+    platform::power::deliverChange();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine->onBattery(), std::optional(true)) << "a stopped engine ignores it";
+    engine.reset();
+    platform::power::deliverChange();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(EngineFeaturesTest, OnBatteryTheHoldPausesUnlessWantedThereAndHoldsAgainWhenItStays) {
+    auto engine = started(1.0);
+    engine->setFlickerSafe(true);
+    host::set("power.source", "Battery Power");
+    engine->powerSourceChanged();
+    EXPECT_FALSE(engine->flickerSafeActive());
+    EXPECT_EQ(engine->backlightStatus(), "Paused on battery: the backlight dims to save power");
+    EXPECT_FALSE(engine->backlightWatchRunning());
+
+    engine->setFlickerOnBattery(true);
+    EXPECT_TRUE(engine->flickerSafeActive());
+    host::set("power.source", "AC Power");
+    engine->powerSourceChanged();
+    EXPECT_TRUE(engine->flickerSafeActive());
+    EXPECT_EQ(engine->delayedStepsPending(), 8);
+    host::set("displays[0].backlight", 0.5);
+    engine->fireDelayedSteps();
+    EXPECT_DOUBLE_EQ(backlight(), 1.0);
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, RoomLightFollowsOnlyWithTheHoldAndKeepsTheRatio) {
+    auto engine = started(1.0);
+    ASSERT_TRUE(engine->roomSensor());
+    engine->setMatchRoom(true);
+    EXPECT_FALSE(engine->roomWatchRunning()) << "not without the hold";
+    engine->setBrightness(0.5);
+    engine->setFlickerSafe(true);
+    EXPECT_TRUE(engine->roomWatchRunning());
+
+    host::set("ambientLight.lux", 60);
+    engine->sampleRoomLight();
+    ASSERT_TRUE(engine->roomRatio());
+    EXPECT_NEAR(*engine->roomRatio(), 1.0, 1e-9) << "0.5 at 60 lux";
+    EXPECT_DOUBLE_EQ(engine->brightness(), 0.5) << "the first sample only takes the ratio";
+
+    host::set("ambientLight.lux", 3000);
+    engine->sampleRoomLight();
+    EXPECT_GT(engine->brightness(), 0.55);
+    EXPECT_NEAR(*engine->roomRatio(), 1.0, 1e-9) << "a room-driven change keeps the ratio";
+    EXPECT_EQ(engine->roomLux(), std::optional(3000.0));
+
+    engine->setMatchRoom(false);
+    EXPECT_FALSE(engine->roomWatchRunning());
+    EXPECT_FALSE(engine->roomRatio());
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, SteadyRefreshPinsAFastPanelAndPutsItBack) {
+    host::set("displays[0].modes", Json::parse(R"([
+        {"width": 1512, "height": 982, "pixelWidth": 3024, "pixelHeight": 1964, "refresh": 120,
+         "usable": true},
+        {"width": 1512, "height": 982, "pixelWidth": 3024, "pixelHeight": 1964, "refresh": 60,
+         "usable": true}])"));
+    host::set("displays[0].currentMode", 0);
+    auto engine = started();
+    engine->setSteadyRefresh(true);
+    EXPECT_TRUE(RefreshRate::changed());
+    EXPECT_EQ(host::get("displays[0].currentMode"), Json(1));
+    engine->setSteadyRefresh(false);
+    EXPECT_FALSE(RefreshRate::changed());
+    EXPECT_EQ(host::calls::count("CGRestorePermanentDisplayConfiguration"), 1);
+
+    engine->setSteadyRefresh(true);
+    engine->stop();
+    EXPECT_FALSE(RefreshRate::changed()) << "stop puts it back";
+}
+
+TEST_F(EngineFeaturesTest, UniformityCorrectionGoesOffWithTheSwitchAndBackWithout) {
+    auto engine = started();
+    engine->setNoUniformity(true);
+    EXPECT_FALSE(flag("framebuffers[0].properties.uniformity2D"));
+    engine->setNoUniformity(false);
+    EXPECT_TRUE(flag("framebuffers[0].properties.uniformity2D"));
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, BrightnessKeysActOnlyWhileWantedHeldAndUnlocked) {
+    auto engine = started(1.0);
+    engine->setBrightness(0.5);
+    engine->setKeysHandled(true);
+    engine->stepBrightness(1.0 / 16);
+    EXPECT_DOUBLE_EQ(engine->brightness(), 0.5) << "no step without the hold";
+
+    engine->setFlickerSafe(true);
+    EXPECT_TRUE(BrightnessKeys::active());
+    host::calls::clear();
+    engine->stepBrightness(1.0 / 16);
+    EXPECT_DOUBLE_EQ(engine->brightness(), 0.5625);
+    EXPECT_DOUBLE_EQ(backlight(), 1.0);
+    std::vector<host::calls::Call> shows;
+    for (const auto& call : host::calls::all())
+        if (call.name == platform::forms::kOSDShowImage) shows.push_back(call);
+    ASSERT_EQ(shows.size(), 1u) << "the system's indicator shows the level";
+    EXPECT_EQ(shows.front().args[4], Json(36));
+
+    engine->setScreenLocked(true);
+    engine->updateBrightnessKeys();
+    EXPECT_FALSE(BrightnessKeys::active());
+    engine->setScreenLocked(false);
+    engine->updateBrightnessKeys();
+    EXPECT_TRUE(BrightnessKeys::active());
+    engine->stop();
+    EXPECT_FALSE(BrightnessKeys::active());
+}
+
+TEST_F(EngineFeaturesTest, ASetCommandWalksItsItemsWithClampsAndFirstItemKeys) {
+    auto engine = started();
+    engine->handle(
+        "mirl://set?enabled=0&enabled=1&ink=2&tint=0.2&tint=0.7&day=7.9&night=30"
+        "&dither=0&cotton=abc&mode=Amber&gray=0",
+        false);
+    EXPECT_FALSE(engine->enabled()) << "only the first enabled item is read";
+    EXPECT_DOUBLE_EQ(engine->ink(), 0.8);
+    EXPECT_DOUBLE_EQ(engine->warmth(), 0.7);
+    EXPECT_EQ(engine->dayHour(), 7);
+    EXPECT_EQ(engine->nightHour(), 23);
+    EXPECT_TRUE(engine->noDither());
+    EXPECT_DOUBLE_EQ(engine->cotton(), 0.5);
+    EXPECT_EQ(engine->mode(), Mode::paper) << "mode names match exactly";
+    EXPECT_FALSE(engine->grayscale());
+
+    // The switches without a control, each through its reaction.
+    engine->handle("mirl://set?pwm=1&room=1&uniformity=0", false);
+    EXPECT_TRUE(engine->flickerSafeActive());
+    EXPECT_TRUE(engine->backlightWatchRunning());
+    EXPECT_TRUE(engine->roomWatchRunning());
+    EXPECT_TRUE(engine->noUniformity());
+
+    struct Row {
+        const char* name;
+        const char* url;
+    };
+    const Row ignored[] = {
+        {"scheme in capitals", "MIRL://set?ink=0.1"},
+        {"host in capitals", "mirl://Set?ink=0.1"},
+        {"another host", "mirl://get?ink=0.1"},
+        {"no query", "mirl://set"},
+        {"empty query", "mirl://set?"},
+        {"another scheme", "http://set?ink=0.1"},
+    };
+    for (const Row& row : ignored) {
+        SCOPED_TRACE(row.name);
+        engine->handle(row.url, false);
+        EXPECT_DOUBLE_EQ(engine->ink(), 0.8);
+    }
+    engine->handle("mirl://toggle", false);
+    EXPECT_TRUE(engine->enabled());
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, UnderAPaperLockCommandsAreBentOrRefusedAndSilentStaysQuiet) {
+    auto engine = started();
+    int refusals = 0;
+    engine->paperLockRefused = [&] { ++refusals; };
+    engine->setPaperLock(PaperLock{.grayMin = 0.5});
+
+    engine->handle("mirl://toggle", false);
+    EXPECT_TRUE(engine->enabled());
+    EXPECT_EQ(refusals, 1);
+    engine->handle("mirl://toggle", true);
+    EXPECT_EQ(refusals, 1) << "silent";
+
+    engine->handle("mirl://set?gray=0&grayLevel=0.2&tint=0.4", false);
+    EXPECT_EQ(refusals, 2);
+    EXPECT_TRUE(engine->grayscale());
+    EXPECT_GE(engine->grayLevel(), 0.5);
+    EXPECT_DOUBLE_EQ(engine->warmth(), 0.4) << "what the lock allows still acts";
+    engine->handle("mirl://set?gray=0", true);
+    EXPECT_EQ(refusals, 2);
+    EXPECT_TRUE(engine->grayscale());
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, ALockSetBeforeStartIsEnforcedAtStartInOrder) {
+    prefs().set("enabled", false);
+    prefs().set("mode", "color");
+    prefs().set("grayscale", false);
+    prefs().set("grayLevel", 0.3);
+    auto engine = makeEngine();
+    std::vector<std::string> writes;
+    QObject::connect(engine.get(), &Engine::modeChanged, [&] { writes.push_back("mode"); });
+    QObject::connect(engine.get(), &Engine::grayscaleChanged,
+                     [&] { writes.push_back("grayscale"); });
+    QObject::connect(engine.get(), &Engine::grayLevelChanged,
+                     [&] { writes.push_back("grayLevel"); });
+    QObject::connect(engine.get(), &Engine::enabledChanged, [&] { writes.push_back("enabled"); });
+    engine->setPaperLock(PaperLock{.grayMin = 0.5});
+    EXPECT_TRUE(writes.empty()) << "nothing before start";
+
+    engine->start();
+    EXPECT_EQ(writes, (std::vector<std::string>{"mode", "grayscale", "grayLevel", "enabled"}));
+    EXPECT_EQ(engine->mode(), Mode::paper);
+    EXPECT_TRUE(engine->grayscale());
+    EXPECT_DOUBLE_EQ(engine->grayLevel(), 0.5);
+    EXPECT_TRUE(engine->enabled());
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, WithCompliantSettingsTheLockShowsTheFilterAgainAfterADrift) {
+    auto engine = started();
+    engine->setPaperLock(PaperLock{.grayMin = 0.5});
+    while (engine->fading()) engine->fadeTick();
+    host::calls::clear();
+    engine->enforcePaperLock();
+    EXPECT_EQ(host::calls::count("MADisplayFilterPrefSetCategoryEnabled"), 0) << "nothing drifted";
+
+    host::set("filters.categories.1", false);
+    engine->enforcePaperLock();  // as the upkeep tick does
+    EXPECT_TRUE(flag("filters.categories.1"));
+
+    // The same lock again runs nothing; no lock reads nothing.
+    host::set("filters.categories.1", false);
+    engine->setPaperLock(PaperLock{.grayMin = 0.5});
+    EXPECT_FALSE(flag("filters.categories.1"));
+    engine->setPaperLock(std::nullopt);
+    engine->enforcePaperLock();
+    EXPECT_FALSE(flag("filters.categories.1"));
+    engine->stop();
+}
+
+TEST_F(EngineFeaturesTest, DiagnosticsReportsTheEnginesState) {
+    auto engine = started(0.8);
+    engine->handle("mirl://set?pwm=1", true);
+    const std::string report = engine->diagnostics();
+    EXPECT_EQ(report.back() == '\n', false);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, next; at <= report.size(); at = next + 1) {
+        next = report.find('\n', at);
+        if (next == std::string::npos) next = report.size();
+        lines.push_back(report.substr(at, next - at));
+    }
+    const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(
+        has("State enabled=true mode=paper tint=0.25 ink=0.25 brightness=0.80 "
+            "cotton=0.50 gray=true grayLevel=1.00 colorLevel=0.55"))
+        << report;
+    EXPECT_TRUE(has("Brightness keys not handled (Accessibility off)")) << report;
+    EXPECT_TRUE(
+        has("Flicker pwmLock=true onBatteryToo=false noDither=false ditherNow=on "
+            "status=Built-in panel locked at 100%"))
+        << report;
+    EXPECT_TRUE(has("External DDC monitors 0, locked 0")) << report;
+    EXPECT_TRUE(has("Schedule auto=false day=7/paper evening=18/amber night=22/ember")) << report;
+    EXPECT_TRUE(has("Guard not running")) << report;
+    EXPECT_TRUE(has("Conflicts none")) << report;
+    engine->stop();
+}
+
+}  // namespace
