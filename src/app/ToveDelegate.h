@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/qt/QtRunLoop.h"
-
 #include "update/ToveUpdates.h"
 
 class MainMenu;
