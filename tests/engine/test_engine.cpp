@@ -130,9 +130,11 @@ TEST_F(EngineTest, ABurstOfSavesPostsOneChangeNotificationOnTheSessionBus) {
     QDBusConnection listener = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "l");
     ASSERT_TRUE(listener.isConnected()) << "needs a D-Bus session bus";
     enginetest::SignalCounter changed, marker;
+    // Only this process's signals: other tests share the session bus and post the same one.
+    const QString self = QDBusConnection::sessionBus().baseService();
     ASSERT_TRUE(
-        listener.connect({}, name.path, name.interface, name.member, &changed, SLOT(hit())));
-    ASSERT_TRUE(listener.connect({}, "/mirl/test", "mirl.test", "marker", &marker, SLOT(hit())));
+        listener.connect(self, name.path, name.interface, name.member, &changed, SLOT(hit())));
+    ASSERT_TRUE(listener.connect(self, "/mirl/test", "mirl.test", "marker", &marker, SLOT(hit())));
     // A round trip, so the bus has both match rules before anything is sent.
     listener.interface()->isServiceRegistered("org.freedesktop.DBus");
 
