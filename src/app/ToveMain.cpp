@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "app/HomeAlert.h"
@@ -45,6 +48,11 @@ int main(int argc, char** argv) {
     const std::string identifier = platform::bundle::mainIdentifier().value_or(defaultIdentifier);
     // The claim is the atomic part: of two launches at once exactly one gets it.
     std::optional<platform::instance::Claim> claim = platform::instance::claim(identifier);
+    if (!claim && errno != EWOULDBLOCK) {
+        std::fprintf(stderr, "Mirl Tove: cannot register this instance with the system: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
     if (!claim || findRunningApp(identifier, ::getpid())) return handOver(argc, argv, identifier);
 
     QApplication app(argc, argv);
@@ -52,6 +60,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Mirl Tove"));
 
     if (!platform::workspace::runningApplications(HomeAlert::homeIdentifier).empty()) {
+        // SIGTERM is blocked: without a source of its own it would wait for the user's answer.
+        platform::qt::QtSignalSource term(SIGTERM, &ToveDelegate::terminateApp);
         HomeAlert::run();
         return 0;
     }

@@ -28,8 +28,9 @@ private:
     int fd_ = -1;
 };
 
-// nullopt when another live process holds the identifier (or the lock file cannot be made:
-// then errno says why). Identifiers with characters other than letters, digits, '.', '-' and
+// nullopt when another live process holds the identifier (errno EWOULDBLOCK) or the lock file
+// cannot be made (errno says why: the root cannot be written, say). Identifiers with characters
+// other than letters, digits, '.', '-' and
 // '_' are kept apart by a hash, never used as a path as they are.
 std::optional<Claim> claim(const std::string& bundleIdentifier);
 

@@ -172,4 +172,12 @@ bool Desktop::windowVisible(const std::string& namePattern) const {
     return pid > 0 && waitExit(pid) == 0;
 }
 
+bool Desktop::pressKey(const std::string& namePattern, const std::string& key) const {
+    const pid_t pid = startProgram(
+        MIRL_XDOTOOL,
+        {"search", "--onlyvisible", "--name", namePattern, "windowfocus", "%1", "key", key},
+        {.out = "/dev/null", .err = "/dev/null"});
+    return pid > 0 && waitExit(pid) == 0;  // (a window closed by the key may fail the search)
+}
+
 }  // namespace mirltest

@@ -26,6 +26,9 @@ public:
     QImage screenshot() const;
     // Whether a mapped window's name matches the regular expression (xdotool's search).
     bool windowVisible(const std::string& namePattern) const;
+    // Focuses the first mapped window whose name matches and types `key` (an xdotool key name);
+    // whether xdotool found the window and typed.
+    bool pressKey(const std::string& namePattern, const std::string& key) const;
 
 private:
     bool startXvfb();

@@ -272,4 +272,43 @@ TEST_F(AppTest, AnUnreadablePreferencesFileIsKeptAsideAndDefaultsApply) {
     EXPECT_TRUE(keptAside);
 }
 
+TEST_F(AppTest, WhileTheFullApplicationRunsAnAlertShowsAndNothingStarts) {
+    host::set("applications",
+              Json::array({{{"bundleIdentifier", "app.mirl.Home"}, {"name", "Mirl"}}}));
+    const pid_t app = launch();
+    ASSERT_TRUE(waitUntil([&] { return desktop_->windowVisible("^Mirl Tove$"); })) << "no alert";
+    EXPECT_FALSE(desktop_->windowVisible(kStatusStrip));
+    // Return chooses the default button, "OK".
+    std::optional<int> status;
+    EXPECT_TRUE(waitUntil([&] {
+        desktop_->pressKey("^Mirl Tove$", "Return");
+        return (status = exitOf(app, 500ms)).has_value();
+    }));
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(has("systemBaseline")) << "the engine started";
+    EXPECT_EQ(displayLook(host::read()), baseline_);
+
+    // SIGTERM ends the alert too.
+    const pid_t again = launch();
+    ASSERT_TRUE(waitUntil([&] { return desktop_->windowVisible("^Mirl Tove$"); }));
+    ASSERT_EQ(::kill(again, SIGTERM), 0);
+    EXPECT_EQ(exitOf(again), 0);
+}
+
+TEST_F(AppTest, CtrlQInThePanelQuitsThroughTheNormalPath) {
+    const pid_t app = launch();
+    expectRunning(app);
+    const pid_t guard = guardsOf(app).front();
+    ASSERT_TRUE(waitUntil([&] { return panelShown(); }));
+    std::optional<int> status;
+    EXPECT_TRUE(waitUntil([&] {
+        desktop_->pressKey(kPanel, "ctrl+q");
+        return (status = exitOf(app, 500ms)).has_value();
+    }));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(displayLook(host::read()), baseline_);
+    EXPECT_TRUE(waitUntil([&] { return !alive(guard); }));
+    EXPECT_FALSE(has("lastCrashRecovery"));
+}
+
 }  // namespace

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -284,6 +286,11 @@ TEST_F(EngineTest, LookSettingsReactToEveryWriteTheSwitchesOnlyToChanges) {
     EXPECT_FALSE(prefs().object("tint"));
     EXPECT_TRUE(host::calls::all().empty());
     EXPECT_FALSE(engine->fading());
+
+    // Brightness, unchanged, still applies at once and saves.
+    engine->setBrightness(1.0);
+    EXPECT_EQ(prefs().object("tint"), plist::Value(0.25));
+    EXPECT_EQ(host::calls::count("MADisplayFilterPrefSetWarmthIntensity"), 1);
 }
 
 TEST_F(EngineTest, TheLastPeriodIsKeptOnlyWhileItIsStillInForce) {
@@ -328,6 +335,7 @@ TEST_F(EngineTest, StartShowsTheLookWithTheGuardAndStopPutsTheBaselineBack) {
     auto* guard = engine->guardProcess();
     ASSERT_TRUE(guard && guard->launched());
     EXPECT_TRUE(guard->isRunning());
+    EXPECT_EQ(getpgid(guard->pid()), guard->pid());
     ASSERT_TRUE(enginetest::waitUntilBlocksSigterm(guard->pid(), std::chrono::seconds(10)));
     EXPECT_TRUE(flag("filters.categories.1"));
     EXPECT_EQ(number("filters.warmth"), 0.5);

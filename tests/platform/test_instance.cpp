@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <fstream>
+
 #include "host/State.h"
 #include "platform/Instance.h"
 #include "platform/Workspace.h"
@@ -60,6 +63,14 @@ TEST_F(InstanceTest, HostileIdentifiersStayInsideTheLaunchFolder) {
         ++locks;
     }
     EXPECT_EQ(locks, 1u);
+}
+
+TEST_F(InstanceTest, ARootThatCannotBeWrittenIsAnErrorNotAnotherInstance) {
+    std::ofstream(root() / "Launch") << "a file where the folder should be";
+    errno = 0;
+    EXPECT_FALSE(platform::instance::claim("app.mirl.Screen"));
+    EXPECT_NE(errno, 0);
+    EXPECT_NE(errno, EWOULDBLOCK);
 }
 
 TEST_F(InstanceTest, ChannelNamesFollowTheRootAndTheIdentifier) {
