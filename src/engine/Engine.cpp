@@ -243,8 +243,3 @@ void Engine::setOnBattery(const std::optional<bool>& value) {
 void Engine::setBacklightWontHold(bool value) {
     store(backlightWontHold_, value, &Engine::backlightWontHoldChanged);
 }
-
-Schedule::Period Engine::period(const QDateTime& at) const {
-    return Schedule::periodAt(
-        {dayHour_, eveningHour_, nightHour_, dayMode_, eveningMode_, nightMode_}, at);
-}

@@ -3,16 +3,6 @@
 // its group with a file of its own.
 #include "engine/Engine.h"
 
-// --- Schedule: switching the mode as the day's periods begin.
-void Engine::runSchedule() {}
-
-// --- Pausing for chosen applications.
-void Engine::observeAppActivation() {}
-void Engine::appActivated() {
-    updatePausedApp();
-}
-void Engine::updatePausedApp() {}
-
 // --- Paper lock.
 void Engine::enforcePaperLock() {}
 
@@ -30,6 +20,10 @@ void Engine::powerSourceChanged() {}
 bool Engine::flickerSafeActive() const {
     return false;
 }
+void Engine::holdBacklight() {}
+void Engine::resetBacklightWatch() {}
+void Engine::scheduleLockedReasserts() {}
+void Engine::rampBacklightUp() {}
 void Engine::syncBrightnessFromBacklight() {}
 void Engine::adoptBacklightLevel(bool) {}
 void Engine::updateBacklightWatch() {}
@@ -59,31 +53,5 @@ void Engine::steadyRefreshReaction() {}
 // --- Uniformity correction.
 void Engine::noUniformityReaction() {}
 
-// --- Global hot key.
-void Engine::registerHotKey() {}
-
 // --- Brightness keys.
 void Engine::setBrightnessKeysActive(bool) {}
-
-// --- Upkeep timer and conflict check.
-void Engine::upkeepTimer() {
-    tick();
-}
-void Engine::tick() {}
-void Engine::checkConflicts() {}
-
-// --- System-prompt detector.
-void Engine::promptWatch() {}
-
-// --- System events.
-bool Engine::screenIsLocked() {
-    return false;
-}
-void Engine::setScreenLocked(bool locked) {
-    screenLocked_ = locked;
-}
-void Engine::observeScreenLock() {}
-void Engine::observeThemeChanges() {}
-void Engine::observeSleepAndWake() {}
-void Engine::registerDisplayReconfiguration() {}
-void Engine::observeClockChanges() {}
