@@ -1,4 +1,4 @@
-// The whole application, started from its bundle on the offscreen platform with a fresh
+// The whole application, started from its bundle (on $DISPLAY, else offscreen) with a fresh
 // simulated Mac: how long from the launch until the look first reaches the system (target
 // 300 ms), and how much memory it holds once it has settled (after 10 s; target 40 MB).
 #include <benchmark/benchmark.h>
@@ -33,7 +33,8 @@ public:
         std::string pattern = (fs::temp_directory_path() / "mirl-bench-XXXXXX").string();
         if (mkdtemp(pattern.data())) root_ = pattern;
         ::setenv("MIRL_HOST", root_.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // On the display when there is one, else on the offscreen platform.
+        if (!std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         fresh_ = host::read()["filters"];
     }
     ~Run() {

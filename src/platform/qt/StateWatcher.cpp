@@ -49,13 +49,19 @@ void StateWatcher::scheduleCheck() {
     if (!coalesce_.isActive()) coalesce_.start();
 }
 
+// Each section of the state that stands for system events: a pure comparison of its own
+// projection, and the signals it turns into. Another event is another section.
 void StateWatcher::check() {
     arm();
     nlohmann::json now = host::read();
-    const auto calls = cg::reconfigurations(last_, now);
     const nlohmann::json before = std::exchange(last_, std::move(now));
-    for (const auto& call : calls) emit displayReconfigured(call.display, call.flags);
+    screenLayoutSection(before, last_);
     deliverEvents(before, last_);
+}
+
+void StateWatcher::screenLayoutSection(const nlohmann::json& before, const nlohmann::json& after) {
+    for (const auto& call : cg::reconfigurations(before, after))
+        emit displayReconfigured(call.display, call.flags);
 }
 
 // The momentary events counted since the last read, in the order events::fired() gives.

@@ -44,6 +44,7 @@ signals:
 private:
     void arm();
     void scheduleCheck();
+    void screenLayoutSection(const nlohmann::json& before, const nlohmann::json& after);
 
     void deliverEvents(const nlohmann::json& before, const nlohmann::json& after);
 
