@@ -26,18 +26,16 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         hk::resetForTesting();
-        watcher_ = std::make_unique<platform::qt::StateWatcher>();
     }
     void TearDown() override {
         engine_.reset();
-        watcher_.reset();
         hk::resetForTesting();
         EngineFixture::TearDown();
     }
 
     // A started engine over the test's watcher, its first fade run to the end.
     Engine& started() {
-        engine_ = makeEngine(options());
+        engine_ = makeEngine();
         engine_->start();
         settle();
         return *engine_;
@@ -47,14 +45,9 @@ protected:
         QCoreApplication::processEvents();
         while (engine_ && engine_->fading()) engine_->fadeTick();
     }
-    Engine::Options options() const {
-        Engine::Options options;
-        options.events = watcher_.get();
-        return options;
-    }
     // The simulated Mac's events since the last look reach the engine.
     void deliver() {
-        watcher_->check();
+        watcher().check();
         settle();
     }
     static void at(int hour, int minute = 0) {
@@ -67,7 +60,6 @@ protected:
             .get<bool>();
     }
 
-    std::unique_ptr<platform::qt::StateWatcher> watcher_;
     std::unique_ptr<Engine> engine_;
 };
 
@@ -115,7 +107,7 @@ TEST_F(EngineDayTest, AListedApplicationInFrontPausesTheLookAndThePauseListReeva
     ASSERT_TRUE(filterOn(1));
 
     host::verbs::activate("com.example.Reader");
-    watcher_->check();  // no fade: the look goes at once
+    watcher().check();  // no fade: the look goes at once
     EXPECT_EQ(engine.pausedApp(), QString("Reader"));
     EXPECT_FALSE(engine.paperShown());
     EXPECT_EQ(engine.pauseNote(), QString("Paused for Reader"));
@@ -207,15 +199,15 @@ TEST_F(EngineDayTest, ABurstOfReconfigurationsSettlesOnceAndAppearanceNoticesEac
     EXPECT_TRUE(filterOn(1)) << "the settle runs the tick and re-applies";
     // Through the state watcher, as the running application gets it.
     host::verbs::reconfigure();
-    watcher_->check();
+    watcher().check();
     QCoreApplication::processEvents();
     EXPECT_TRUE(engine.displaySettle().pending());
 
     // Two appearance changes close together: two re-applies, each 0.3 s after its own notice.
     host::verbs::appearance("dark");
-    watcher_->check();
+    watcher().check();
     host::verbs::appearance("dark");
-    watcher_->check();
+    watcher().check();
     EXPECT_EQ(engine.appearanceAppliesPending(), 2);
     EXPECT_EQ(engine.overlay().last().theme, Theme::day);
     engine.fireAppearanceApplies();
@@ -281,12 +273,12 @@ TEST_F(EngineDayTest, TheScheduleFollowsTheClockAndAHandPickedModeHoldsUntilTheN
     engine.setMode(Mode::paper);
     at(19);
     engine.stop();
-    engine_ = makeEngine(options());
+    engine_ = makeEngine();
     engine_->start();
     EXPECT_EQ(engine_->mode(), Mode::paper);
     engine_->stop();
     at(22, 30);
-    engine_ = makeEngine(options());
+    engine_ = makeEngine();
     engine_->start();
     EXPECT_EQ(engine_->mode(), Mode::ember);
 }
