@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/State.h"
 #include "host/Verbs.h"
@@ -103,6 +105,12 @@ private:
     host::Json fresh_;
 };
 
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void BM_IdleCpuOver60s(benchmark::State& state) {
     double percent = 0;
     for (auto _ : state) {
@@ -127,7 +135,7 @@ void BM_HotKeyToFirstChange(benchmark::State& state) {
         state.SkipWithError("the application did not apply its look");
         return;
     }
-    double reaction = 0, look = 0;
+    std::vector<double> reactions, looks;
     for (auto _ : state) {
         const bool wasOn = run.enabledSaved().value_or(true);
         const host::Json shown = host::read()["filters"];
@@ -138,20 +146,22 @@ void BM_HotKeyToFirstChange(benchmark::State& state) {
         while (Clock::now() < deadline) {
             if (!reacted && run.enabledSaved() != wasOn) {
                 reacted = true;
-                reaction =
-                    std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+                reactions.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
             }
             if (host::read()["filters"] != shown) break;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         const double elapsed = std::chrono::duration<double>(Clock::now() - pressed).count();
-        look = elapsed * 1000;
+        looks.push_back(elapsed * 1000);
         state.SetIterationTime(elapsed);
         // The fade runs out before the next press.
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
-    state.counters["press_to_engine_ms"] = reaction;
-    state.counters["press_to_look_ms"] = look;
+    // The engine saves "enabled" in the same pass that takes the grain off the overlay; the
+    // colour filters follow at the fade's first step.
+    state.counters["median_press_to_engine_ms"] = median(reactions);
+    state.counters["median_press_to_look_ms"] = median(looks);
 }
 BENCHMARK(BM_HotKeyToFirstChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
