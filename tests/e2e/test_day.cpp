@@ -121,6 +121,18 @@ TEST_F(DayTest, TheDesktopHotKeyFlipsThePaperScreenBothWays) {
     EXPECT_TRUE(waitUntil([&] { return overlayShown(); }));
 }
 
+TEST_F(DayTest, TheHotKeyWorksWhileThePanelHoldsTheKeyboard) {
+    domain().set("toveOpened", false);  // the first launch opens the panel by itself
+    launchAndWait();
+    const std::string panel = "^Mirl Tove Panel$";
+    ASSERT_TRUE(waitUntil([&] { return desktop_->windowVisible(panel); })) << "no panel";
+
+    EXPECT_TRUE(desktop_->pressKey(panel, "ctrl+alt+super+Escape"));
+    EXPECT_TRUE(waitUntil([] { return enabledSaved() == false; }));
+    EXPECT_TRUE(waitUntil([&] { return !paperLookShown(); }));
+    EXPECT_TRUE(desktop_->windowVisible(panel)) << "the hot key closed the panel";
+}
+
 TEST_F(DayTest, ASecurityAgentWindowLiftsTheOverlayUntilItHasBeenGoneForACheck) {
     launchAndWait();
     const double now =
