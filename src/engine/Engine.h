@@ -137,6 +137,12 @@ public:
     bool paperShown() const { return enabled_ && !pausedApp_; }
     // "Paused for " and the paused application's name while the paper screen is on.
     std::optional<QString> pauseNote() const;
+    // Adds the applications the user picked to the pause list (only writing it when it really
+    // changes); false when one of them could not be opened as a bundle with an identifier, the
+    // others are added all the same.
+    bool addPauseApps(const std::vector<std::filesystem::path>& urls);
+    // Removes an identifier from the pause list; nothing is written when it is not listed.
+    void removePauseApp(const QString& bundleIdentifier);
     ScreenOverlay& overlay() { return *overlay_; }
     const platform::Defaults& store() const { return d_; }
 

@@ -2,7 +2,19 @@
 // the activation notice at once and the upkeep tick otherwise.
 #include "engine/Engine.h"
 #include "engine/Pausing.h"
+#include "platform/Bundle.h"
 #include "platform/Events.h"
+
+namespace {
+
+Pausing::PauseList pauseList(const QMap<QString, QString>& apps) {
+    Pausing::PauseList list;
+    for (auto it = apps.cbegin(); it != apps.cend(); ++it)
+        list.emplace(it.key().toStdString(), it.value().toStdString());
+    return list;
+}
+
+}  // namespace
 
 void Engine::observeAppActivation() {
     observe(platform::events::Center::workspace,
@@ -15,9 +27,7 @@ void Engine::appActivated() {
 
 void Engine::updatePausedApp() {
     if (stopped_) return;
-    Pausing::PauseList list;
-    for (auto it = pauseApps_.cbegin(); it != pauseApps_.cend(); ++it)
-        list.emplace(it.key().toStdString(), it.value().toStdString());
+    const Pausing::PauseList list = pauseList(pauseApps_);
     // The workspace is asked only when something is listed.
     const auto front = list.empty() ? std::nullopt : Pausing::frontBundleIdentifier();
     const auto candidate = Pausing::candidate(list, front, paperLock.has_value());
@@ -36,4 +46,25 @@ std::optional<QString> Engine::pauseNote() const {
     const auto note = Pausing::pauseNote(enabled_, paused);
     if (!note) return std::nullopt;
     return QString::fromStdString(*note);
+}
+
+bool Engine::addPauseApps(const std::vector<std::filesystem::path>& urls) {
+    const Pausing::PauseList list = pauseList(pauseApps_);
+    std::vector<Pausing::Pick> picks;
+    for (const auto& url : urls) picks.push_back({url, platform::bundle::infoDictionaryOf(url)});
+    const Pausing::Added added = Pausing::add(list, picks);
+    if (added.list != list) {
+        QMap<QString, QString> apps;
+        for (const auto& [id, name] : added.list)
+            apps.insert(QString::fromStdString(id), QString::fromStdString(name));
+        setPauseApps(apps);
+    }
+    return added.allAdded;
+}
+
+void Engine::removePauseApp(const QString& bundleIdentifier) {
+    if (!pauseApps_.contains(bundleIdentifier)) return;
+    QMap<QString, QString> apps = pauseApps_;
+    apps.remove(bundleIdentifier);
+    setPauseApps(apps);
 }

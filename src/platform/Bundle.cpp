@@ -25,12 +25,7 @@ fs::path readExecutablePath() {
 std::optional<plist::Dict> readInfoDictionary() {
     auto bundlePath = enclosingBundlePath();
     if (!bundlePath) return std::nullopt;
-    std::ifstream in(*bundlePath / "Contents" / "Info.plist", std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto value = plist::parse(bytes.data(), bytes.size());
-    if (!value || !value->asDict()) return std::nullopt;
-    return *value->asDict();
+    return infoDictionaryOf(*bundlePath);
 }
 
 std::optional<fs::path> existing(const fs::path& path) {
@@ -45,6 +40,17 @@ const std::string* stringEntry(const plist::Dict& dict, const char* key) {
 }
 
 }  // namespace
+
+std::optional<plist::Dict> infoDictionaryOf(const std::filesystem::path& bundle) {
+    std::error_code ec;
+    if (!fs::is_directory(bundle, ec)) return std::nullopt;
+    std::ifstream in(bundle / "Contents" / "Info.plist", std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto value = plist::parse(bytes.data(), bytes.size());
+    if (!value || !value->asDict()) return std::nullopt;
+    return *value->asDict();
+}
 
 // The executable and its Info.plist are taken once, as the system does at launch: a bundle
 // swapped on disk by an update does not change what the running process is.

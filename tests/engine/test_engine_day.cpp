@@ -3,6 +3,7 @@
 // Mac. Events come through a state watcher of the test's own; timers are run by hand.
 #include <QCoreApplication>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "overlay/Theme.h"
 #include "platform/HotKey.h"
 #include "platform/Log.h"
+#include "platform/PlistFile.h"
 #include "platform/qt/Clock.h"
 #include "platform/qt/DistributedNotifications.h"
 #include "platform/qt/StateWatcher.h"
@@ -125,6 +127,44 @@ TEST_F(EngineDayTest, AListedApplicationInFrontPausesTheLookAndThePauseListReeva
     engine.setEnabled(false);
     EXPECT_EQ(engine.pausedApp(), QString("Reader"));
     EXPECT_FALSE(engine.pauseNote());
+}
+
+TEST_F(EngineDayTest, PickedApplicationsJoinThePauseListByTheirBundles) {
+    auto engine = makeEngine();
+    const auto app = [&](const std::string& name, const plist::Dict& info) {
+        const auto path = root() / "Applications" / name;
+        std::filesystem::create_directories(path / "Contents");
+        platform::plistfile::update(path / "Contents/Info.plist",
+                                    [&](plist::Dict& dict) { dict = info; });
+        return path;
+    };
+    const auto reader = app("Reader.app", {{"CFBundleIdentifier", "com.example.Reader"},
+                                           {"CFBundleDisplayName", "Reader"}});
+    const auto notes = app("Notes.app", {{"CFBundleIdentifier", "com.example.Notes"}});
+    const auto nameless = app(
+        "Blank.app", {{"CFBundleIdentifier", "com.example.Blank"}, {"CFBundleDisplayName", ""}});
+    const auto folder = root() / "Applications";
+    int writes = 0;
+    QObject::connect(engine.get(), &Engine::pauseAppsChanged, [&] { ++writes; });
+
+    EXPECT_FALSE(engine->addPauseApps({folder, reader, notes, nameless, root() / "gone.app"}));
+    EXPECT_EQ(writes, 1);
+    const QMap<QString, QString> want{{"com.example.Reader", "Reader"},
+                                      {"com.example.Notes", "Notes"},
+                                      {"com.example.Blank", ""}};
+    EXPECT_EQ(engine->pauseApps(), want);
+    EXPECT_EQ(prefs().object("paperPauseApps"),
+              plist::Value(plist::Dict{{"com.example.Reader", "Reader"},
+                                       {"com.example.Notes", "Notes"},
+                                       {"com.example.Blank", ""}}));
+
+    EXPECT_TRUE(engine->addPauseApps({reader}));  // listed under the same name already
+    EXPECT_TRUE(engine->addPauseApps({}));
+    engine->removePauseApp("com.example.Unknown");
+    EXPECT_EQ(writes, 1);
+    engine->removePauseApp("com.example.Notes");
+    EXPECT_EQ(writes, 2);
+    EXPECT_FALSE(engine->pauseApps().contains("com.example.Notes"));
 }
 
 TEST_F(EngineDayTest, TheUpkeepTickPutsBackWhatTheSystemChanged) {
