@@ -336,6 +336,28 @@ TEST_F(EngineDayTest, WakeGoesOnOnlyWithTheScreensLit) {
     deliver();
     EXPECT_FALSE(engine.displayAsleep());
     EXPECT_TRUE(engine.screenLocked()) << "the wake reads the lock";
+
+    // After stop the notices still arrive and change nothing.
+    engine.stop();
+    const Json machine = host::read();
+    const plist::Dict saved = prefs().dictionaryRepresentation();
+    host::verbs::unlock();
+    host::verbs::sleepScreens();
+    host::verbs::wakeScreens();
+    host::verbs::clock();
+    host::verbs::reconfigure();
+    deliver();
+    engine.upkeepTimer();
+    engine.displaySettle().fireNow();
+    Json now = host::read();
+    now.erase("events");
+    now["locked"] = machine["locked"];
+    now["screensAsleep"] = machine["screensAsleep"];
+    Json before = machine;
+    before.erase("events");
+    EXPECT_EQ(now, before);
+    EXPECT_EQ(prefs().dictionaryRepresentation(), saved);
+    EXPECT_TRUE(engine.screenLocked());
 }
 
 }  // namespace
