@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/HotKey.h"
+
 namespace {
 // The panel's size until the panel itself gives one.
 constexpr QSize kEmptyPanel(340, 460);
@@ -60,9 +62,22 @@ void Popover::showUnder(const QRect& anchor) {
 }
 
 void Popover::keyPressEvent(QKeyEvent* event) {
+    if (isHotKey(*event)) {
+        // The popup holds the keyboard, so the desktop's grab never sees the key: pass it on.
+        platform::hotkey::press(platform::hotkey::kVK_Escape, platform::hotkey::kControlKey |
+                                                                  platform::hotkey::kOptionKey |
+                                                                  platform::hotkey::kCmdKey);
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         close();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool Popover::isHotKey(const QKeyEvent& event) {
+    constexpr auto kHotKeyModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return event.key() == Qt::Key_Escape &&
+           (event.modifiers() & kHotKeyModifiers) == kHotKeyModifiers;
 }

@@ -23,6 +23,10 @@ public:
     // kept on the anchor's screen, and makes it the key window.
     void showUnder(const QRect& anchor);
 
+    // Control-Alt-Super-Escape, the global hot key, which the popover hands on while it holds
+    // the keyboard.
+    static bool isHotKey(const QKeyEvent& event);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

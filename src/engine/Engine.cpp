@@ -3,6 +3,7 @@
 
 #include "engine/SettingsStore.h"
 #include "platform/Log.h"
+#include "platform/qt/TimerTolerance.h"
 #include "system/Dither.h"
 #include "system/Domain.h"
 #include "system/SystemColor.h"
@@ -39,9 +40,9 @@ Engine::Engine(platform::Defaults store, Options options, QObject* parent)
     upkeepTimer_.setInterval(15 * 1000);
     upkeepTimer_.setTimerType(Qt::PreciseTimer);
     connect(&upkeepTimer_, &QTimer::timeout, this, &Engine::upkeepTimer);
-    // Tolerant: a coarse timer may fire a few percent late, which a 0.5 s watch can take.
+    // Tolerant: it may fire a little late, which a 0.5 s watch can take.
     promptTimer_.setInterval(500);
-    promptTimer_.setTimerType(Qt::CoarseTimer);
+    platform::qt::tolerant(promptTimer_);
     connect(&promptTimer_, &QTimer::timeout, this, &Engine::promptWatch);
 
     loadSettings();
@@ -240,9 +241,4 @@ void Engine::setOnBattery(const std::optional<bool>& value) {
 
 void Engine::setBacklightWontHold(bool value) {
     store(backlightWontHold_, value, &Engine::backlightWontHoldChanged);
-}
-
-Schedule::Period Engine::period(const QDateTime& at) const {
-    return Schedule::periodAt(
-        {dayHour_, eveningHour_, nightHour_, dayMode_, eveningMode_, nightMode_}, at);
 }

@@ -27,11 +27,15 @@
 #include "engine/LookPlan.h"
 #include "engine/Mode.h"
 #include "engine/Schedule.h"
+#include "engine/Settle.h"
+#include "engine/SystemEvents.h"
+#include "engine/Upkeep.h"
 #include "overlay/ScreenOverlay.h"
 #include "platform/ChildProcess.h"
 #include "platform/Defaults.h"
 #include "platform/qt/Clock.h"
 #include "platform/qt/QtRunLoop.h"
+#include "platform/qt/StateWatcher.h"
 #include "rules/PaperLock.h"
 #include "system/BacklightWatch.h"
 #include "system/Recovery.h"
@@ -84,14 +88,12 @@ public:
     struct Options {
         // The guard program; nullopt: the bundle's auxiliary executable "MirlGuard".
         std::optional<std::filesystem::path> guardExecutable;
+        // Where the system's events come from; nullptr: the application's state watcher.
+        platform::qt::StateWatcher* events = nullptr;
     };
 
     using TimePoint = platform::qt::Clock::TimePoint;
-    struct LastPeriod {
-        QString name;
-        QDateTime began;
-        friend bool operator==(const LastPeriod&, const LastPeriod&) = default;
-    };
+    using LastPeriod = Schedule::LastPeriod;
 
     // The engine of the application, over Domain::open(); created once, on first use.
     static Engine& shared();
@@ -105,7 +107,8 @@ public:
 
     // Loads the settings from `store`; shows nothing and changes no display setting. Tests make
     // their own engines; the application uses shared().
-    explicit Engine(platform::Defaults store, Options options = {}, QObject* parent = nullptr);
+    explicit Engine(platform::Defaults store) : Engine(std::move(store), Options()) {}
+    Engine(platform::Defaults store, Options options, QObject* parent = nullptr);
     ~Engine() override;
 
     // Captures the baseline, launches the guard, shows the look and installs the timers and
@@ -133,6 +136,14 @@ public:
     void applyDither();
 
     bool paperShown() const { return enabled_ && !pausedApp_; }
+    // "Paused for " and the paused application's name while the paper screen is on.
+    std::optional<QString> pauseNote() const;
+    // Adds the applications the user picked to the pause list (only writing it when it really
+    // changes); false when one of them could not be opened as a bundle with an identifier, the
+    // others are added all the same.
+    bool addPauseApps(const std::vector<std::filesystem::path>& urls);
+    // Removes an identifier from the pause list; nothing is written when it is not listed.
+    void removePauseApp(const QString& bundleIdentifier);
     ScreenOverlay& overlay() { return *overlay_; }
     const platform::Defaults& store() const { return d_; }
 
@@ -225,6 +236,15 @@ public:
     void fireAnnouncement() { announcing_.fireNow(); }
     platform::process::ChildProcess* guardProcess() { return guardProcess_.get(); }
     double powerDim() const { return powerDim_; }
+    bool screenLocked() const { return screenLocked_; }
+    bool displayAsleep() const { return displayAsleep_; }
+    bool prompting() const { return prompting_; }
+    bool promptGone() const { return promptGone_; }
+    const std::map<std::string, Upkeep::Reset>& resets() const { return resets_; }
+    // The pending display settle and appearance re-applies; tests run them as their timers would.
+    Settle& displaySettle() { return settle_; }
+    int appearanceAppliesPending() const;
+    void fireAppearanceApplies();
 
     std::optional<PaperLock> paperLock;
     std::function<void()> paperLockRefused;
@@ -270,16 +290,19 @@ public:
     void steadyRefreshReaction();
     // Uniformity correction.
     void noUniformityReaction();
-    // Global hot key.
+    // Global hot key: flips the paper screen; switching it off keeps the backlight readable.
     void registerHotKey();
+    void toggle();
     // Brightness keys.
     void setBrightnessKeysActive(bool active);
     // Upkeep and conflicts.
     void upkeepTimer();
     void tick();
     void checkConflicts();
+    void noteReset(const std::string& setting);
     // System-prompt detector.
     void promptWatch();
+    void setPrompting(bool prompting);
     // System events.
     bool screenIsLocked();
     void setScreenLocked(bool locked);
@@ -288,6 +311,15 @@ public:
     void observeSleepAndWake();
     void registerDisplayReconfiguration();
     void observeClockChanges();
+    // The handlers the observers run.
+    void screenLockedNotice();
+    void screenUnlockedNotice();
+    void themeChanged();
+    void screensDidSleep();
+    void handleWake(const QString& notification);
+    void displaysReconfigured(std::uint32_t flags);
+    void settleDisplays();
+    void clockChanged();
 
     // The engine's log (subsystem "app.mirl.Home", category "display").
     static void log(const std::string& message);
@@ -377,6 +409,9 @@ private:
     // The reaction shared by autoSchedule, the hours and the period modes.
     void scheduleSettingWritten();
     void applyLookSetting();
+    platform::qt::StateWatcher& events();
+    // Runs fn for each notification `name` of `center` the system posts.
+    void observe(platform::events::Center center, const char* name, std::function<void()> fn);
 
     platform::Defaults d_;
     Options options_;
@@ -449,11 +484,9 @@ private:
     std::vector<double> roomReadings_;
     std::optional<double> roomLux_;
     std::optional<double> roomRatio_;
-    struct Reset {
-        int count = 0;
-        TimePoint last{};
-    };
-    std::map<std::string, Reset> resets_;
+    std::map<std::string, Upkeep::Reset> resets_;
+    Settle settle_{SystemEvents::kSettleDelay};
+    std::vector<std::unique_ptr<platform::qt::DelayedWork>> appearanceApplies_;
     platform::qt::DelayedWork announcing_;
 
     // The further features' own state.

@@ -40,21 +40,6 @@ void Engine::loadSettings() {
     scheduleHeld_ = false;
 }
 
-void Engine::restoreLastPeriod() {
-    const auto name = d_.object(lastPeriodKey);
-    const auto at = d_.object(lastPeriodAtKey);
-    const std::string* storedName = name ? name->asString() : nullptr;
-    const plist::Date* storedAt = at ? at->asDate() : nullptr;
-    if (!storedName || !storedAt) return;
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(
-        static_cast<qint64>(platform::qt::Clock::seconds() * 1000.0));
-    const Schedule::Period current = period(now);
-    const QDateTime stamped =
-        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(storedAt->unixSeconds() * 1000.0));
-    if (current.name == QString::fromStdString(*storedName) && stamped >= current.began)
-        lastPeriod_ = LastPeriod{current.name, current.began};
-}
-
 void Engine::save() {
     if (loading_ || stopped_) return;
     // One locked write for all of them, in the order of savedKeys.

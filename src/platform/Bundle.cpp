@@ -25,12 +25,7 @@ fs::path readExecutablePath() {
 std::optional<plist::Dict> readInfoDictionary() {
     auto bundlePath = enclosingBundlePath();
     if (!bundlePath) return std::nullopt;
-    // The guard reads it too: through the reader that never waits on an odd file.
-    auto file = host::atomicfile::readWhole(*bundlePath / "Contents" / "Info.plist");
-    if (file.status != host::atomicfile::Contents::Status::Read) return std::nullopt;
-    auto value = plist::parse(file.bytes.data(), file.bytes.size());
-    if (!value || !value->asDict()) return std::nullopt;
-    return *value->asDict();
+    return infoDictionaryOf(*bundlePath);
 }
 
 std::optional<fs::path> existing(const fs::path& path) {
@@ -45,6 +40,17 @@ const std::string* stringEntry(const plist::Dict& dict, const char* key) {
 }
 
 }  // namespace
+
+std::optional<plist::Dict> infoDictionaryOf(const std::filesystem::path& bundle) {
+    std::error_code ec;
+    if (!fs::is_directory(bundle, ec)) return std::nullopt;
+    // The guard reads it too: through the reader that never waits on an odd file.
+    auto file = host::atomicfile::readWhole(bundle / "Contents" / "Info.plist");
+    if (file.status != host::atomicfile::Contents::Status::Read) return std::nullopt;
+    auto value = plist::parse(file.bytes.data(), file.bytes.size());
+    if (!value || !value->asDict()) return std::nullopt;
+    return *value->asDict();
+}
 
 // The executable and its Info.plist are taken once, as the system does at launch: a bundle
 // swapped on disk by an update does not change what the running process is.

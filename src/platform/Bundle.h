@@ -16,6 +16,9 @@ std::optional<std::filesystem::path> enclosingBundlePath();
 std::optional<std::string> mainIdentifier();
 // The enclosing bundle's Info.plist.
 std::optional<plist::Dict> infoDictionary();
+// The Info.plist of the bundle at `bundle` (a directory with Contents/Info.plist); nullopt when it
+// cannot be opened as a bundle.
+std::optional<plist::Dict> infoDictionaryOf(const std::filesystem::path& bundle);
 // Contents/MacOS/NAME of the enclosing bundle, when it exists.
 std::optional<std::filesystem::path> auxiliaryExecutable(const std::string& name);
 // Contents/Resources/NAME of the enclosing bundle, when it exists.

@@ -61,16 +61,19 @@ void EngineFixture::SetUp() {
     platform::qt::Clock::set(std::chrono::system_clock::from_time_t(
         QDateTime(QDate(2026, 6, 15), QTime(12, 0)).toSecsSinceEpoch()));
     prefs_ = Domain::open();
+    watcher_ = std::make_unique<platform::qt::StateWatcher>();
     host::calls::clear();
 }
 
 void EngineFixture::TearDown() {
+    watcher_.reset();
     platform::qt::Clock::reset();
     platform::runloop::setRunner(nullptr);
     HostFixture::TearDown();
 }
 
 std::unique_ptr<Engine> EngineFixture::makeEngine(Engine::Options options) {
+    if (!options.events) options.events = watcher_.get();
     return std::make_unique<Engine>(*prefs_, std::move(options));
 }
 

@@ -14,6 +14,7 @@
 #include "host/Calls.h"
 #include "host/State.h"
 #include "platform/Defaults.h"
+#include "platform/qt/StateWatcher.h"
 #include "support/HostFixture.h"
 
 namespace enginetest {
@@ -35,8 +36,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A new engine over the test's domain; the settings load now.
+    // A new engine over the test's domain; the settings load now. Its events come from the
+    // test's own state watcher unless the options name another.
     std::unique_ptr<Engine> makeEngine(Engine::Options options = {});
+    platform::qt::StateWatcher& watcher() { return *watcher_; }
     platform::Defaults& prefs() { return *prefs_; }
 
     // The state file's value at `path`, as a double / bool.
@@ -47,6 +50,8 @@ protected:
 
 private:
     std::optional<platform::Defaults> prefs_;
+    // Per test: the application's shared watcher would follow one machine for the process.
+    std::unique_ptr<platform::qt::StateWatcher> watcher_;
 };
 
 }  // namespace enginetest

@@ -23,4 +23,16 @@ bool post(const QString& notification) {
     return bus.send(QDBusMessage::createSignal(name.path, name.interface, name.member));
 }
 
+bool observe(const QString& notification, QObject* context, std::function<void()> fn) {
+    const SignalName name = signalName(notification);
+    if (name.member.isEmpty() || !context) return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    auto* receiver = new Receiver(context, std::move(fn));
+    if (bus.connect(QString(), name.path, name.interface, name.member, receiver, SLOT(deliver())))
+        return true;
+    delete receiver;
+    return false;
+}
+
 }  // namespace platform::qt::distributed

@@ -1,0 +1,62 @@
+// The 15 s upkeep on the engine: it polls the lock, runs the schedule, lists the outside colour
+// applications and re-asserts what the system changed behind the engine's back.
+#include "engine/Engine.h"
+#include "engine/Pausing.h"
+#include "engine/Toggle.h"
+#include "platform/Workspace.h"
+#include "system/Dither.h"
+
+void Engine::upkeepTimer() {
+    if (const bool locked = screenIsLocked(); locked != screenLocked_) setScreenLocked(locked);
+    runSchedule();
+    checkConflicts();
+    tick();
+}
+
+void Engine::tick() {
+    if (stopped_ || displayAsleep_) return;
+    updatePausedApp();
+    enforcePaperLock();
+
+    if (enabled_ && !pausedApp_ && !fadeTimer_.isActive()) {
+        const double w = shownW_;
+        const double m = shownM_;
+        const Upkeep::Reassert again =
+            Upkeep::reassert(Upkeep::readFilters(), Upkeep::wantedFilters(grayscale_, mode_, w), w);
+        if (again.resendNightShift) shownNS_ = -1;
+        if (again.show) show(w, m);
+    }
+
+    if (flickerSafeActive() && !screenLocked_ && !prompting_ &&
+        platform::qt::Clock::now() >= releaseUntil_) {
+        std::vector<double> readings;
+        for (const auto& reading : Toggle::readBacklight())
+            if (reading.level) readings.push_back(*reading.level);
+        if (Upkeep::firstUnheld(readings)) holdBacklight();
+    }
+
+    // A state that cannot be read counts as on.
+    if (noDither_ && ditherSupported_ && Dither::isEnabled().value_or(true)) {
+        Dither::setEnabled(false);
+        noteReset("dithering");
+    }
+    if (noUniformity_ && Uniformity::isEnabled().value_or(true)) {
+        Uniformity::setEnabled(false);
+        noteReset("uniformity correction");
+    }
+    if (steadyRefresh_) pinRefreshRateTo60();
+}
+
+void Engine::checkConflicts() {
+    QStringList names;
+    for (const std::string& name : Upkeep::conflicts([](const char* bundleIdentifier) {
+             return !platform::workspace::runningApplications(bundleIdentifier).empty();
+         }))
+        names << QString::fromStdString(name);
+    setConflicts(names);
+}
+
+void Engine::noteReset(const std::string& setting) {
+    const Upkeep::Reset record = Upkeep::noteReset(resets_, setting, platform::qt::Clock::now());
+    log(Upkeep::resetLogLine(setting, record.count, Pausing::frontBundleIdentifier(), onBattery_));
+}

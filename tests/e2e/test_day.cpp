@@ -1,0 +1,187 @@
+// The running application through the day's events: the hot key from the desktop, a system
+// prompt on the simulated Mac, and a paused application coming to the front.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "Desktop.h"
+#include "host/State.h"
+#include "platform/Defaults.h"
+#include "support/HostFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using host::Json;
+namespace fs = std::filesystem;
+
+const fs::path kApp = fs::path(MIRL_BUNDLE_DIR) / "Contents/MacOS/Mirl Tove";
+const fs::path kMirlHost = fs::path(MIRL_TOOLS_DIR) / "mirl-host";
+const std::string kOverlay = "^Mirl Tove overlay$";
+constexpr auto kPatience = 20s;
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kPatience,
+               std::chrono::milliseconds step = 20ms) {
+    const auto deadline = Clock::now() + timeout;
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(step);
+    }
+    return true;
+}
+
+Json displayLook(const Json& state) {
+    return {{"filters", state["filters"]}, {"nightShift", state["nightShift"]}};
+}
+
+double millisSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+class DayTest : public mirltest::HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        desktop_ = std::make_unique<mirltest::Desktop>();
+        ASSERT_EQ(desktop_->error(), "");
+        ::setenv("XDG_RUNTIME_DIR", root().c_str(), 1);
+        baseline_ = displayLook(host::read());
+        domain().set("toveOpened", true);  // no first-launch panel over the desktop
+    }
+
+    void TearDown() override {
+        if (app_ > 0) {
+            ::kill(app_, SIGTERM);
+            if (!mirltest::waitExit(app_, 10s)) {
+                ::kill(app_, SIGKILL);
+                mirltest::waitExit(app_);
+            }
+        }
+        desktop_.reset();
+        ::unsetenv("XDG_RUNTIME_DIR");
+        HostFixture::TearDown();
+    }
+
+    static platform::Defaults domain() { return *platform::Defaults::suite("app.mirl.Screen"); }
+    static std::optional<bool> enabledSaved() {
+        const auto value = domain().object("enabled");
+        if (!value || !value->asBool()) return std::nullopt;
+        return *value->asBool();
+    }
+
+    bool paperLookShown() const { return displayLook(host::read()) != baseline_; }
+    bool overlayShown() const { return desktop_->windowVisible(kOverlay); }
+
+    // Up and running with the paper look and its overlay on screen.
+    void launchAndWait() {
+        app_ =
+            mirltest::startProgram(kApp, {}, {.out = (root() / "app.log").string(), .err = "=out"});
+        ASSERT_GT(app_, 0);
+        ASSERT_TRUE(waitUntil([&] { return paperLookShown(); })) << "no paper look";
+        ASSERT_TRUE(waitUntil([&] { return overlayShown(); })) << "no overlay";
+        // Everything observed: the last start steps follow the first apply closely.
+        std::this_thread::sleep_for(300ms);
+    }
+
+    static void mirlHost(const std::vector<std::string>& args) {
+        ASSERT_EQ(mirltest::runProgram(kMirlHost, args), 0);
+    }
+    bool xdotool(const std::vector<std::string>& args) const {
+        return mirltest::runProgram(MIRL_XDOTOOL, args) == 0;
+    }
+
+    std::unique_ptr<mirltest::Desktop> desktop_;
+    pid_t app_ = -1;
+    Json baseline_;
+};
+
+TEST_F(DayTest, TheDesktopHotKeyFlipsThePaperScreenBothWays) {
+    launchAndWait();
+    const Json shown = host::read()["filters"];
+
+    const auto pressed = Clock::now();
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+super+Escape"}));
+    // The first change the press makes: the look starts fading out on the simulated Mac.
+    ASSERT_TRUE(waitUntil([&] { return host::read()["filters"] != shown; }, 5s, 1ms));
+    std::cout << "hot-key press to the first change: " << millisSince(pressed) << " ms\n";
+    EXPECT_TRUE(waitUntil([] { return enabledSaved() == false; }));
+    EXPECT_TRUE(waitUntil([&] { return !paperLookShown(); }));
+    EXPECT_TRUE(waitUntil([&] { return !overlayShown(); }));
+
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+super+Escape"}));
+    EXPECT_TRUE(waitUntil([] { return enabledSaved() == true; }));
+    EXPECT_TRUE(waitUntil([&] { return paperLookShown(); }));
+    EXPECT_TRUE(waitUntil([&] { return overlayShown(); }));
+}
+
+TEST_F(DayTest, TheHotKeyWorksWhileThePanelHoldsTheKeyboard) {
+    domain().set("toveOpened", false);  // the first launch opens the panel by itself
+    launchAndWait();
+    const std::string panel = "^Mirl Tove Panel$";
+    ASSERT_TRUE(waitUntil([&] { return desktop_->windowVisible(panel); })) << "no panel";
+
+    EXPECT_TRUE(desktop_->pressKey(panel, "ctrl+alt+super+Escape"));
+    EXPECT_TRUE(waitUntil([] { return enabledSaved() == false; }));
+    EXPECT_TRUE(waitUntil([&] { return !paperLookShown(); }));
+    EXPECT_TRUE(desktop_->windowVisible(panel)) << "the hot key closed the panel";
+}
+
+TEST_F(DayTest, ASecurityAgentWindowLiftsTheOverlayUntilItHasBeenGoneForACheck) {
+    launchAndWait();
+    const double now =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    mirlHost({"set", "processes",
+              Json::array({{{"pid", 4242},
+                            {"path",
+                             "/System/Library/Frameworks/Security.framework/Versions/A/"
+                             "MachServices/SecurityAgent.bundle/Contents/MacOS/SecurityAgent"},
+                            {"startTime", now}}})
+                  .dump()});
+    const auto shownAt = Clock::now();
+    mirlHost({"set", "windows",
+              Json::array({{{"ownerPID", 4242},
+                            {"number", 77},
+                            {"layer", 0},
+                            {"alpha", 1.0},
+                            {"bounds", {{"X", 500}, {"Y", 300}, {"Width", 400}, {"Height", 200}}},
+                            {"onScreen", true}}})
+                  .dump()});
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(); }, 5s)) << "the overlay stayed";
+    const double liftedAfter = millisSince(shownAt);
+    std::cout << "prompt shown to overlay lifted: " << liftedAfter << " ms\n";
+    // One check every half second, with room for the sanitizers and xdotool's own start.
+    EXPECT_LT(liftedAfter, 1500);
+    // The colour filters stay as they are: only the overlay steps aside.
+    EXPECT_TRUE(paperLookShown());
+
+    const auto goneAt = Clock::now();
+    mirlHost({"set", "windows", "[]"});
+    ASSERT_TRUE(waitUntil([&] { return overlayShown(); }, 5s)) << "the overlay did not come back";
+    const double backAfter = millisSince(goneAt);
+    std::cout << "prompt gone to overlay back: " << backAfter << " ms\n";
+    // Two negative checks in a row: never at the first one.
+    EXPECT_GT(backAfter, 400);
+}
+
+TEST_F(DayTest, ActivatingAPausedApplicationPausesTheLookAndAnotherBringsItBack) {
+    domain().set("paperPauseApps", plist::Dict{{"com.example.Reader", "Reader"}});
+    launchAndWait();
+
+    mirlHost({"activate", "com.example.Reader"});
+    EXPECT_TRUE(waitUntil([&] { return !paperLookShown(); })) << "the look stayed";
+    EXPECT_TRUE(waitUntil([&] { return !overlayShown(); }));
+    EXPECT_EQ(enabledSaved(), true);  // paused, not switched off
+
+    mirlHost({"activate", "com.example.Notes"});
+    EXPECT_TRUE(waitUntil([&] { return paperLookShown(); })) << "the look did not come back";
+    EXPECT_TRUE(waitUntil([&] { return overlayShown(); }));
+}
+
+}  // namespace
