@@ -18,11 +18,11 @@ struct Mapping {
     const char* path;
     const char* name;
 };
-constexpr Mapping kTools[] = {{"/usr/bin/hdiutil", "hdiutil"},
-                              {"/usr/bin/codesign", "codesign"},
-                              {"/usr/bin/ditto", "ditto"},
-                              {"/usr/bin/xattr", "xattr"},
-                              {"/usr/bin/open", "open"}};
+constexpr Mapping kTools[] = {
+    {"/usr/bin/hdiutil", "hdiutil"},     {"/usr/bin/codesign", "codesign"},
+    {"/usr/bin/ditto", "ditto"},         {"/usr/bin/xattr", "xattr"},
+    {"/usr/bin/open", "open"},           {"/usr/bin/killall", "killall"},
+    {"/usr/bin/osascript", "osascript"}, {"/usr/bin/pmset", "pmset"}};
 
 std::string hostTool() {
     const char* env = std::getenv("MIRL_HOST_TOOL");

@@ -1,6 +1,7 @@
 #pragma once
 // The system tools, run by their Mac paths ("/usr/bin/hdiutil", "/usr/bin/codesign",
-// "/usr/bin/ditto", "/usr/bin/xattr", "/usr/bin/open"). Each of these maps to the simulated
+// "/usr/bin/ditto", "/usr/bin/xattr", "/usr/bin/open", "/usr/bin/killall", "/usr/bin/osascript",
+// "/usr/bin/pmset"). Each of these maps to the simulated
 // Mac's stand-in (`mirl-host tool NAME`); any other path ("/bin/sh", "/bin/kill") runs as it is.
 // A shell command line given to "/bin/sh -c" has the mapped paths that stand as commands in it
 // rewritten the same way, so a script written for the Mac runs here unchanged.

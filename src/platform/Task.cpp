@@ -6,30 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <string_view>
 
 #include "host/State.h"
 #include "platform/Process.h"
-
-#ifndef MIRL_TOOLS_DIR
-#define MIRL_TOOLS_DIR ""
-#endif
+#include "platform/SystemTools.h"
 
 namespace platform {
 namespace {
-
-// The system tools with a stand-in verb of mirl-host.
-constexpr std::pair<std::string_view, std::string_view> kTools[] = {
-    {"/usr/bin/killall", "killall"},
-    {"/usr/bin/osascript", "osascript"},
-    {"/usr/bin/pmset", "pmset"},
-};
-
-std::string toolsDir() {
-    if (const char* dir = std::getenv("MIRL_TOOLS_DIR"); dir && *dir) return dir;
-    return MIRL_TOOLS_DIR;
-}
 
 int statusOf(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -59,13 +42,8 @@ private:
 }  // namespace
 
 Invocation resolveTool(const std::string& path, const std::vector<std::string>& args) {
-    for (const auto& [toolPath, verb] : kTools) {
-        if (path != toolPath) continue;
-        Invocation standIn{toolsDir() + "/mirl-host", {"tool", std::string(verb)}};
-        standIn.args.insert(standIn.args.end(), args.begin(), args.end());
-        return standIn;
-    }
-    return {path, args};
+    tools::Invocation resolved = tools::resolve(path, args);
+    return {std::move(resolved.program), std::move(resolved.args)};
 }
 
 Task Task::launch(const std::string& path, const std::vector<std::string>& args, Stream output,
