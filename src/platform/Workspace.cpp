@@ -9,7 +9,6 @@
 #include "host/State.h"
 #include "host/Values.h"
 #include "platform/Bundle.h"
-#include "platform/PlistFile.h"
 #include "platform/Process.h"
 
 // The state's "applications" plus this process. An entry with a "pid" stands for that process
@@ -102,7 +101,7 @@ std::filesystem::path applicationsDirectory() {
 
 BundleInfo bundleInfo(const std::filesystem::path& bundle) {
     namespace fs = std::filesystem;
-    const plist::Dict info = plistfile::read(bundle / "Contents" / "Info.plist");
+    const plist::Dict info = bundle::infoDictionaryOf(bundle).value_or(plist::Dict{});
     BundleInfo result;
     result.identifier = infoString(info, "CFBundleIdentifier");
     result.name = infoString(info, "CFBundleDisplayName");
