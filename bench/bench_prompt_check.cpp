@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TempRoot.h"
 #include "host/State.h"
 #include "overlay/SecurePrompts.h"
 
@@ -17,22 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using host::Json;
 
-class TempRoot {
-public:
-    TempRoot() {
-        std::string pattern = (fs::temp_directory_path() / "mirl-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-        setenv("MIRL_HOST", path_.c_str(), 1);
-    }
-    ~TempRoot() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-
-private:
-    fs::path path_;
-};
+using mirlbench::TempRoot;
 
 // 500 processes: system daemons, applications, ten still launching through xpcproxy, an
 // authorisation agent without windows and an authentication service; 100 windows of them.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TempRoot.h"
 #include "platform/Frameworks.h"
 #include "platform/Loader.h"
 
@@ -15,22 +16,7 @@ namespace fs = std::filesystem;
 namespace dl = platform::dl;
 namespace forms = platform::forms;
 
-class TempRoot {
-public:
-    TempRoot() {
-        std::string pattern = (fs::temp_directory_path() / "mirl-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-        setenv("MIRL_HOST", path_.c_str(), 1);
-    }
-    ~TempRoot() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-
-private:
-    fs::path path_;
-};
+using mirlbench::TempRoot;
 
 template <typename Form>
 Form lookup(const char* name) {
