@@ -4,92 +4,32 @@
 // time from a hot-key press to the engine's first reaction and to the first change of the look
 // on the system (target 60 ms).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "AppRun.h"
 #include "host/State.h"
 #include "host/Verbs.h"
 #include "platform/Defaults.h"
 
-extern char** environ;
-
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const fs::path kApp = fs::path(MIRL_BUNDLE_DIR) / "Contents/MacOS/Mirl Tove";
-
-class Run {
+// The application idling with the look on screen only (no first-launch panel), once the start's
+// fade and its first announcement have run out.
+class Run : public mirlbench::AppRun {
 public:
-    Run() {
-        std::string pattern = (fs::temp_directory_path() / "mirl-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) root_ = pattern;
-        ::setenv("MIRL_HOST", root_.c_str(), 1);
-        if (!std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        fresh_ = host::read()["filters"];
-        // No first-launch panel: the application idles with the look on screen only.
-        if (auto domain = platform::Defaults::suite("app.mirl.Screen"))
-            domain->set("toveOpened", true);
-    }
-    ~Run() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status;
-            ::waitpid(pid_, &status, 0);
-        }
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-        ::unsetenv("MIRL_HOST");
-    }
+    Run() { skipFirstPanel(); }
 
     bool launch() {
-        if (root_.empty()) return false;
-        const std::string path = kApp.string();
-        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const bool started = posix_spawn(&pid_, path.c_str(), &files, nullptr, argv, environ) == 0;
-        posix_spawn_file_actions_destroy(&files);
-        if (!started) return false;
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (host::read()["filters"] == fresh_) {
-            if (Clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        // The start's fade and the first announcement run out.
+        if (!AppRun::launch() || !waitForFirstApply()) return false;
         std::this_thread::sleep_for(std::chrono::seconds(2));
         return true;
-    }
-
-    // User and system CPU time of the application so far, in seconds.
-    double cpuSeconds() const {
-        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), {});
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos) return 0;
-        std::istringstream fields(stat.substr(close + 2));
-        std::string field;
-        double ticks = 0;
-        for (int i = 3; fields >> field; ++i) {
-            if (i == 14 || i == 15) ticks += std::stod(field);
-            if (i == 15) break;
-        }
-        return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
     }
 
     std::optional<bool> enabledSaved() const {
@@ -98,11 +38,6 @@ public:
         if (!value || !value->asBool()) return std::nullopt;
         return *value->asBool();
     }
-
-private:
-    std::string root_;
-    pid_t pid_ = -1;
-    host::Json fresh_;
 };
 
 double median(std::vector<double> values) {
