@@ -18,12 +18,13 @@ QEasingCurve easeInEaseOut() {
 }  // namespace
 
 OverlayWindow::OverlayWindow(QScreen* screen)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint |
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint |
                            Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint |
                            Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
     // Clicks pass through (on X11 Qt gives the window an empty input shape); the window never
     // takes focus, never closes the application, and shows on every desktop because the
-    // window manager does not manage it.
+    // window manager does not manage it. A tooltip, not a plain window: Qt closes an open popup
+    // (the panel) when a plain top-level window is shown, and leaves it open for a tooltip.
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
