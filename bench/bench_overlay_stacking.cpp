@@ -2,7 +2,9 @@
 // fresh simulated Mac, on $DISPLAY or else on a virtual display of its own (Xvfb 1440 x 900 with
 // the compositing manager): the time from another window's map to the overlay standing above it
 // again (target 50 ms), the application's CPU over 60 s while a window raises itself ten times a
-// second (target 1 % of one core), and its resident memory with the panel open (target 40 MB).
+// second (target 1 % of one core), the same against a window that raises itself whenever it is
+// covered (the overlay restacks at most every 40 ms: no tight raise loop), and its resident
+// memory with the panel open (target 40 MB).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -131,6 +133,18 @@ public:
         return XCB_NONE;
     }
 
+    // Stacking changes of the root's children from now on reach waitForChange().
+    void followStacking() {
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, root_->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c_);
+    }
+    // Waits for the next event (dropping it and any queued behind it).
+    void waitForChange() {
+        if (xcb_generic_event_t* event = xcb_wait_for_event(c_)) std::free(event);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) std::free(event);
+    }
+
     bool above(xcb_window_t upper, xcb_window_t lower) const {
         int at = 0, upperAt = -1, lowerAt = -1;
         for (xcb_window_t w : stacking()) {
@@ -214,6 +228,37 @@ void BM_CpuWhileAWindowRaisesItself10PerSecond(benchmark::State& state) {
     state.counters["papered_before_each_raise"] = raises ? double(papered) / raises : 0;
 }
 BENCHMARK(BM_CpuWhileAWindowRaisesItself10PerSecond)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+void BM_CpuAgainstAWindowThatRaisesItselfWheneverCovered(benchmark::State& state) {
+    X x;
+    Run run(false);
+    const xcb_window_t overlay = x.ok() ? run.start(x) : XCB_NONE;
+    if (!overlay) return state.SkipWithError("no overlay on an X display");
+    double percent = 0, perSecond = 0;
+    for (auto _ : state) {
+        x.followStacking();
+        const xcb_window_t window = x.openWindow();
+        const double before = run.cpuSeconds();
+        const auto start = Clock::now();
+        int covered = 0;
+        while (Clock::now() < start + 20s) {
+            x.waitForChange();
+            if (x.above(overlay, window)) {
+                ++covered;
+                x.raise(window);
+            }
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        percent = 100 * (run.cpuSeconds() - before) / seconds;
+        perSecond = covered / seconds;
+        x.close(window);
+    }
+    state.counters["cpu_percent_of_a_core"] = percent;
+    state.counters["restacks_per_second"] = perSecond;
+}
+BENCHMARK(BM_CpuAgainstAWindowThatRaisesItselfWheneverCovered)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

@@ -67,6 +67,7 @@ OverlayStacking::OverlayStacking(QObject* parent) : QObject(parent) {
 OverlayStacking::~OverlayStacking() = default;
 
 void OverlayStacking::keep(std::vector<std::uint32_t> windows) {
+    if (windows != windows_) tops_.clear();
     windows_ = std::move(windows);
     if (windows_.empty()) later_.stop();
 }
@@ -90,12 +91,24 @@ bool OverlayStacking::coveredAbove(const std::vector<Child>& children,
 void OverlayStacking::drain() {
     if (!x_) return;
     bool moved = false;
+    const auto isOurs = [this](xcb_window_t w) {
+        return std::find(tops_.begin(), tops_.end(), w) != tops_.end();
+    };
     while (xcb_generic_event_t* event = xcb_poll_for_event(x_->c)) {
+        // Our own windows moving (above all by our own restack) put nothing above them.
         switch (event->response_type & ~0x80) {
         case XCB_MAP_NOTIFY:
+            moved |= !isOurs(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
+            break;
         case XCB_CONFIGURE_NOTIFY:
+            moved |= !isOurs(reinterpret_cast<xcb_configure_notify_event_t*>(event)->window);
+            break;
         case XCB_CIRCULATE_NOTIFY:
+            moved = true;
+            break;
         case XCB_REPARENT_NOTIFY:
+            // A window manager may have put one of ours into a frame.
+            tops_.clear();
             moved = true;
             break;
         default:
@@ -125,9 +138,10 @@ void OverlayStacking::schedule() {
 void OverlayStacking::check() {
     if (!x_ || windows_.empty()) return;
     xcb_connection_t* c = x_->c;
-    std::vector<std::uint32_t> ours;
-    for (std::uint32_t w : windows_)
-        if (const xcb_window_t top = x_->topLevelOf(w)) ours.push_back(top);
+    if (tops_.empty())
+        for (std::uint32_t w : windows_)
+            if (const xcb_window_t top = x_->topLevelOf(w)) tops_.push_back(top);
+    const std::vector<std::uint32_t>& ours = tops_;
     Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x_->root), nullptr),
                                        &std::free);
     if (ours.empty() || !tree) return;

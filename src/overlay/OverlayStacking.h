@@ -55,6 +55,7 @@ private:
     std::unique_ptr<Connection> x_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::vector<std::uint32_t> windows_;
+    std::vector<std::uint32_t> tops_;  // the root's children that hold them, once looked up
     QTimer later_;
     QElapsedTimer sinceRestack_;
     int restacks_ = 0;
