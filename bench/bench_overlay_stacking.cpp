@@ -55,9 +55,9 @@ public:
         if (std::getenv("DISPLAY")) return;
         int fds[2];
         if (::pipe(fds) != 0) return;
-        started_.push_back(spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1440x900x24",
-                                  "-nolisten", "tcp"},
-                                 fds[1]));
+        started_.push_back(
+            spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1440x900x24", "-nolisten", "tcp"},
+                  fds[1]));
         ::close(fds[1]);
         std::string number;
         for (char c; ::read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
@@ -120,10 +120,9 @@ public:
     xcb_window_t named(const std::string& name) const {
         for (xcb_window_t w : stacking()) {
             Reply<xcb_get_property_reply_t> title(
-                xcb_get_property_reply(c_,
-                                       xcb_get_property(c_, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0,
-                                                        256),
-                                       nullptr),
+                xcb_get_property_reply(
+                    c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
+                    nullptr),
                 &std::free);
             if (!title) continue;
             const char* text = static_cast<const char*>(xcb_get_property_value(title.get()));
@@ -227,9 +226,7 @@ void BM_CpuWhileAWindowRaisesItself10PerSecond(benchmark::State& state) {
     state.counters["cpu_percent_of_a_core"] = percent;
     state.counters["papered_before_each_raise"] = raises ? double(papered) / raises : 0;
 }
-BENCHMARK(BM_CpuWhileAWindowRaisesItself10PerSecond)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
+BENCHMARK(BM_CpuWhileAWindowRaisesItself10PerSecond)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_CpuAgainstAWindowThatRaisesItselfWheneverCovered(benchmark::State& state) {
     X x;

@@ -59,8 +59,8 @@ OverlayStacking::OverlayStacking(QObject* parent) : QObject(parent) {
     auto x = std::make_unique<Connection>();
     if (!x->ok()) return;
     x_ = std::move(x);
-    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x_->c),
-                                                  QSocketNotifier::Read);
+    notifier_ =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x_->c), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &OverlayStacking::drain);
 }
 
@@ -97,22 +97,22 @@ void OverlayStacking::drain() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(x_->c)) {
         // Our own windows moving (above all by our own restack) put nothing above them.
         switch (event->response_type & ~0x80) {
-        case XCB_MAP_NOTIFY:
-            moved |= !isOurs(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
-            break;
-        case XCB_CONFIGURE_NOTIFY:
-            moved |= !isOurs(reinterpret_cast<xcb_configure_notify_event_t*>(event)->window);
-            break;
-        case XCB_CIRCULATE_NOTIFY:
-            moved = true;
-            break;
-        case XCB_REPARENT_NOTIFY:
-            // A window manager may have put one of ours into a frame.
-            tops_.clear();
-            moved = true;
-            break;
-        default:
-            break;
+            case XCB_MAP_NOTIFY:
+                moved |= !isOurs(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
+                break;
+            case XCB_CONFIGURE_NOTIFY:
+                moved |= !isOurs(reinterpret_cast<xcb_configure_notify_event_t*>(event)->window);
+                break;
+            case XCB_CIRCULATE_NOTIFY:
+                moved = true;
+                break;
+            case XCB_REPARENT_NOTIFY:
+                // A window manager may have put one of ours into a frame.
+                tops_.clear();
+                moved = true;
+                break;
+            default:
+                break;
         }
         std::free(event);
     }
@@ -142,8 +142,8 @@ void OverlayStacking::check() {
         for (std::uint32_t w : windows_)
             if (const xcb_window_t top = x_->topLevelOf(w)) tops_.push_back(top);
     const std::vector<std::uint32_t>& ours = tops_;
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x_->root), nullptr),
-                                       &std::free);
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, x_->root), nullptr), &std::free);
     if (ours.empty() || !tree) return;
     const xcb_window_t* all = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
@@ -161,10 +161,10 @@ void OverlayStacking::check() {
     std::vector<Child> children;
     for (int i = from; i < count; ++i) {
         Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c, cookies[static_cast<std::size_t>(i - from)], nullptr),
+            xcb_get_window_attributes_reply(c, cookies[static_cast<std::size_t>(i - from)],
+                                            nullptr),
             &std::free);
-        children.push_back(
-            {all[i], attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE});
+        children.push_back({all[i], attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE});
     }
 
     if (coveredAbove(children, ours)) {
@@ -173,7 +173,6 @@ void OverlayStacking::check() {
             if (child.viewable && std::find(ours.begin(), ours.end(), child.window) != ours.end())
                 xcb_configure_window(c, child.window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
         xcb_flush(c);
-        ++restacks_;
         sinceRestack_.restart();
     }
     // Events that came in with the replies are queued already and wake no notifier.

@@ -43,9 +43,6 @@ public:
     static bool coveredAbove(const std::vector<Child>& children,
                              const std::vector<std::uint32_t>& ours);
 
-    // How many times the windows were put back on top.
-    int restacks() const { return restacks_; }
-
 private:
     struct Connection;
     void drain();
@@ -58,5 +55,4 @@ private:
     std::vector<std::uint32_t> tops_;  // the root's children that hold them, once looked up
     QTimer later_;
     QElapsedTimer sinceRestack_;
-    int restacks_ = 0;
 };

@@ -1,11 +1,11 @@
 #include "overlay/OverlayWindow.h"
 
+#include <xcb/xcb.h>
 #include <QEasingCurve>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -172,10 +172,10 @@ void OverlayWindow::setServerBackground() {
     const int rows = std::max(1, kBandBytes / static_cast<int>(tile.bytesPerLine()));
     for (int y = 0; y < tile.height(); y += rows) {
         const int band = std::min(rows, tile.height() - y);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc,
-                      static_cast<std::uint16_t>(tile.width()), static_cast<std::uint16_t>(band),
-                      0, static_cast<std::int16_t>(y), 0, geometry->depth,
-                      static_cast<std::uint32_t>(band * tile.bytesPerLine()), tile.constScanLine(y));
+        xcb_put_image(
+            c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<std::uint16_t>(tile.width()),
+            static_cast<std::uint16_t>(band), 0, static_cast<std::int16_t>(y), 0, geometry->depth,
+            static_cast<std::uint32_t>(band * tile.bytesPerLine()), tile.constScanLine(y));
     }
     xcb_free_gc(c, gc);
     // The window keeps the tile; this side needs no reference to it.

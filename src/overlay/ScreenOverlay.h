@@ -89,7 +89,6 @@ public:
     bool shown() const { return shown_; }
     const Look& last() const { return last_; }
     const QString& layoutKey() const { return layoutKey_; }
-    const OverlayStacking& stacking() const { return stacking_; }
 
 private:
     void rebuild();
