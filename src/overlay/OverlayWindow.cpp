@@ -1,10 +1,15 @@
 #include "overlay/OverlayWindow.h"
 
+#include <xcb/xcb.h>
 #include <QEasingCurve>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -18,12 +23,13 @@ QEasingCurve easeInEaseOut() {
 }  // namespace
 
 OverlayWindow::OverlayWindow(QScreen* screen)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint |
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint |
                            Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint |
                            Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
     // Clicks pass through (on X11 Qt gives the window an empty input shape); the window never
     // takes focus, never closes the application, and shows on every desktop because the
-    // window manager does not manage it.
+    // window manager does not manage it. A tooltip, not a plain window: Qt closes an open popup
+    // (the panel) when a plain top-level window is shown, and leaves it open for a tooltip.
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -35,6 +41,13 @@ OverlayWindow::OverlayWindow(QScreen* screen)
     setWindowTitle(QStringLiteral("Mirl Tove overlay"));
     // Made now, not when first shown, so the window's properties can be set at once.
     create();
+    // Qt never paints the window on X11 (so it never allocates the window's backing store): the
+    // server paints the background tile. Without a window the first painting waits.
+    if (QGuiApplication::platformName() == QStringLiteral("xcb") &&
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        serverPainted_ = true;
+        setUpdatesEnabled(false);
+    }
     place(screen);
     setSharingType(SharingType::none);
 }
@@ -44,7 +57,7 @@ void OverlayWindow::place(QScreen* screen) {
     if (QWindow* handle = windowHandle()) handle->setScreen(screen);
     setGeometry(screen->geometry());
     grain_.display(screen->geometry().size(), screen->devicePixelRatio());
-    update();
+    changed();
 }
 
 QVariantAnimation* OverlayWindow::dimAnimation() const {
@@ -59,7 +72,7 @@ float OverlayWindow::dimPresentation() const {
 
 void OverlayWindow::setDimOpacity(float opacity) {
     dim_ = opacity;
-    update();
+    changed();
 }
 
 void OverlayWindow::animateDim(float from, float to, double seconds) {
@@ -70,7 +83,7 @@ void OverlayWindow::animateDim(float from, float to, double seconds) {
     animation->setEndValue(to);
     animation->setDuration(static_cast<int>(seconds * 1000 + 0.5));
     animation->setEasingCurve(easeInEaseOut());
-    connect(animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(animation, &QVariantAnimation::valueChanged, this, [this] { changed(); });
     animation_ = animation;
     // Done, the animation goes and the model opacity shows.
     animation->start(QAbstractAnimation::DeleteWhenStopped);
@@ -81,7 +94,7 @@ void OverlayWindow::removeDimAnimation() {
     QVariantAnimation* animation = animation_;
     animation_ = nullptr;
     animation->stop();
-    update();
+    changed();
 }
 
 void OverlayWindow::setSharingType(SharingType type) {
@@ -99,6 +112,77 @@ void OverlayWindow::orderFront() {
 
 void OverlayWindow::orderOut() {
     hide();
+}
+
+void OverlayWindow::changed() {
+    if (!serverPainted_) {
+        update();
+        return;
+    }
+    // A fade moves the dim layer every frame: one new tile per turn of the event loop.
+    if (backgroundDue_) return;
+    backgroundDue_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            backgroundDue_ = false;
+            setServerBackground();
+        },
+        Qt::QueuedConnection);
+}
+
+QImage OverlayWindow::composeTile(const QImage& grain, float grainOpacity, float dimOpacity) {
+    const bool withGrain = !grain.isNull() && grainOpacity > 0;
+    QImage tile(withGrain ? grain.size() : QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    if (withGrain) {
+        painter.setOpacity(grainOpacity);
+        painter.drawImage(QPoint(0, 0), grain);
+    }
+    if (dimOpacity > 0) {
+        painter.setOpacity(dimOpacity);
+        painter.fillRect(tile.rect(), Qt::black);
+    }
+    painter.end();
+    return tile;
+}
+
+void OverlayWindow::setServerBackground() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
+    QImage grainTile = grain_.contents();
+    grainTile.setDevicePixelRatio(1);  // the server works in pixels
+    const QImage tile = composeTile(grainTile, grain_.opacity(), dimPresentation());
+    const auto window = static_cast<xcb_window_t>(winId());
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+    if (!geometry) return;
+
+    // ARGB32 premultiplied in memory is the X server's 32-bit pixel on a little-endian server, for
+    // the compositor's 32-bit visual and (alpha unused) the plain 24-bit one alike.
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, geometry->depth, pixmap, window, static_cast<std::uint16_t>(tile.width()),
+                      static_cast<std::uint16_t>(tile.height()));
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, 0, nullptr);
+    // In bands, well inside the server's largest request.
+    constexpr int kBandBytes = 256 * 1024;
+    const int rows = std::max(1, kBandBytes / static_cast<int>(tile.bytesPerLine()));
+    for (int y = 0; y < tile.height(); y += rows) {
+        const int band = std::min(rows, tile.height() - y);
+        xcb_put_image(
+            c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<std::uint16_t>(tile.width()),
+            static_cast<std::uint16_t>(band), 0, static_cast<std::int16_t>(y), 0, geometry->depth,
+            static_cast<std::uint32_t>(band * tile.bytesPerLine()), tile.constScanLine(y));
+    }
+    xcb_free_gc(c, gc);
+    // The window keeps the tile; this side needs no reference to it.
+    xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_free_pixmap(c, pixmap);
+    xcb_clear_area(c, 0, window, 0, 0, 0, 0);
+    xcb_flush(c);
 }
 
 void OverlayWindow::paintEvent(QPaintEvent*) {

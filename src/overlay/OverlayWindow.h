@@ -4,6 +4,10 @@
 // paints the grain layer and, above it, a black dim layer. The dim layer keeps a model opacity
 // (where it ends up) and at most one running opacity animation, "power", which is what shows
 // while it runs.
+//
+// On X11 the window holds no screen-sized buffer of its own: grain and dim are composed into one
+// tile, which the X server repeats over the window as its background (and repaints by itself
+// when the window is exposed). Elsewhere (Qt's offscreen platform) Qt paints it.
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -47,10 +51,21 @@ public:
     void orderFront();
     void orderOut();
 
+    // One tile of what the window shows, repeated from its origin: `grain` (a tile of the grain
+    // layer's contents, or null for none) at `grainOpacity`, black at `dimOpacity` above it;
+    // premultiplied. A single pixel when there is no grain.
+    static QImage composeTile(const QImage& grain, float grainOpacity, float dimOpacity);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The look changed: repaint now (Qt) or, coalesced, hand the server a new tile (X11).
+    void changed();
+    void setServerBackground();
+
+    bool serverPainted_ = false;
+    bool backgroundDue_ = false;
     GrainLayer grain_;
     float dim_ = 0;
     QPointer<QVariantAnimation> animation_;

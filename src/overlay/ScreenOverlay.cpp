@@ -147,6 +147,11 @@ void ScreenOverlay::apply(const std::set<std::uint32_t>& undimmed, Theme theme, 
     } else if (!visible && shown_) {
         for (Win& win : wins_) win.window->orderOut();
     }
+    std::vector<std::uint32_t> onTop;
+    if (visible)
+        for (const Win& win : wins_)
+            onTop.push_back(static_cast<std::uint32_t>(win.window->winId()));
+    stacking_.keep(std::move(onTop));
     shown_ = visible;
 }
 

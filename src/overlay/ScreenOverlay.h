@@ -6,7 +6,8 @@
 // removed, a frame, scale or display identifier changed) is applied as a difference: windows of
 // screens that stay are kept, those of gone screens are closed, new screens get new windows.
 // Lifting (for a system prompt) takes every window off the screen while the look is still
-// recorded; unlifting shows the last look again.
+// recorded; unlifting shows the last look again. While shown, the windows stay above every other
+// window (on X11 they follow the stacking changes of other windows: OverlayStacking).
 //
 // The screens of this system carry no display identifier of their own: screen N (in the
 // platform's screen order) takes the simulated Mac's N-th online display identifier, and 0 when
@@ -25,6 +26,7 @@
 #include <QScreen>
 #include <QString>
 
+#include "overlay/OverlayStacking.h"
 #include "overlay/OverlayWindow.h"
 #include "overlay/ScreenLayout.h"
 #include "overlay/Theme.h"
@@ -103,4 +105,5 @@ private:
     QString layoutKey_;
     double matte_ = 0;
     bool lifted_ = false;
+    OverlayStacking stacking_;
 };

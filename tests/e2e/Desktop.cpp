@@ -61,10 +61,14 @@ struct XcbConnection {
     xcb_screen_t* screen() const { return xcb_setup_roots_iterator(xcb_get_setup(c)).data; }
 };
 
-bool compositorRuns(const std::string& display) {
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// Whether some client owns the selection `name` (how a compositor or a window manager says it
+// has taken the screen).
+bool selectionOwned(const std::string& display, const char* name) {
     XcbConnection x(display);
     if (!x.ok()) return false;
-    const char* name = "_NET_WM_CM_S0";
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
         xcb_intern_atom_reply(x.c, xcb_intern_atom(x.c, 0, std::strlen(name), name), nullptr),
         &std::free);
@@ -75,15 +79,29 @@ bool compositorRuns(const std::string& display) {
     return owner && owner->owner != XCB_NONE;
 }
 
+bool compositorRuns(const std::string& display) {
+    return selectionOwned(display, "_NET_WM_CM_S0");
+}
+
 }  // namespace
 
+struct Desktop::Connection : XcbConnection {
+    using XcbConnection::XcbConnection;
+};
+
 Desktop::Desktop() {
-    if (!startXvfb() || !startCompositor() || !startBus()) return;
+    if (!startXvfb()) return;
+    const char* wanted = std::getenv("MIRL_E2E_DESKTOP");
+    if (wanted && std::string(wanted) == "openbox" && !startWindowManager()) return;
+    if (!startCompositor() || !startBus()) return;
     ::setenv("DISPLAY", display_.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    x_ = std::make_unique<Connection>(display_);
+    if (!x_->ok()) error_ = "no X connection for the test's windows";
 }
 
 Desktop::~Desktop() {
+    x_.reset();
     for (auto it = started_.rbegin(); it != started_.rend(); ++it) {
         ::kill(*it, SIGTERM);
         if (!waitExit(*it, 3s)) {
@@ -106,6 +124,28 @@ bool Desktop::startXvfb() {
     }
     display_ = ":" + number;
     return true;
+}
+
+bool Desktop::startWindowManager() {
+#ifdef MIRL_OPENBOX
+    ::setenv("DISPLAY", display_.c_str(), 1);
+    const std::string log = "/tmp/mirl-e2e-openbox-" + std::to_string(::getpid()) + ".log";
+    const pid_t pid = startProgram(MIRL_OPENBOX, {"--sm-disable"}, {.out = log, .err = "=out"});
+    if (pid > 0) started_.push_back(pid);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (pid > 0 && !selectionOwned(display_, "WM_S0") && !waitExit(pid, 0ms) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    if (selectionOwned(display_, "WM_S0")) {
+        ::unlink(log.c_str());
+        managed_ = true;
+        return true;
+    }
+    error_ = "openbox did not take over the display (see " + log + ")";
+#else
+    error_ = "openbox was not found when the tests were built";
+#endif
+    return false;
 }
 
 bool Desktop::startCompositor() {
@@ -204,6 +244,82 @@ bool Desktop::click(const QPoint& at) const {
         MIRL_XDOTOOL, {"mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"},
         {.out = "/dev/null", .err = "/dev/null"});
     return pid > 0 && waitExit(pid) == 0;
+}
+
+bool Desktop::typeKey(const std::string& key) const {
+    return runProgram(MIRL_XDOTOOL, {"key", key}) == 0;
+}
+
+std::uint32_t Desktop::openWindow(const std::string& name, bool overrideRedirect) {
+    if (!x_ || !x_->ok()) return 0;
+    xcb_connection_t* c = x_->c;
+    xcb_screen_t* screen = x_->screen();
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t values[] = {screen->white_pixel, overrideRedirect ? 1u : 0u};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 100, 100, 400, 300, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(name.size()), name.data());
+    xcb_map_window(c, window);
+    Reply<xcb_get_input_focus_reply_t> sync(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    return sync ? window : 0;
+}
+
+void Desktop::raiseWindow(std::uint32_t window) const {
+    if (!x_ || !x_->ok()) return;
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(x_->c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(x_->c);
+}
+
+std::vector<std::uint32_t> Desktop::windowsNamed(const std::string& namePattern) const {
+    const std::string out = "/tmp/mirl-e2e-search-" + std::to_string(::getpid());
+    const pid_t pid = startProgram(MIRL_XDOTOOL, {"search", "--onlyvisible", "--name", namePattern},
+                                   {.out = out, .err = "/dev/null"});
+    if (pid > 0) waitExit(pid);
+    std::vector<std::uint32_t> windows;
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) windows.push_back(static_cast<std::uint32_t>(std::stoul(line)));
+    ::unlink(out.c_str());
+    return windows;
+}
+
+std::uint32_t Desktop::topLevelOf(std::uint32_t window) const {
+    if (!x_ || !x_->ok()) return 0;
+    const xcb_window_t root = x_->screen()->root;
+    for (int depth = 0; depth < 16; ++depth) {
+        Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(x_->c, xcb_query_tree(x_->c, window), nullptr), &std::free);
+        if (!tree) return 0;
+        if (tree->parent == root) return window;
+        window = tree->parent;
+    }
+    return 0;
+}
+
+bool Desktop::allAbove(const std::string& namePattern, std::uint32_t window) const {
+    if (!x_ || !x_->ok()) return false;
+    const std::vector<std::uint32_t> upper = windowsNamed(namePattern);
+    const std::uint32_t lower = topLevelOf(window);
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(x_->c, xcb_query_tree(x_->c, x_->screen()->root), nullptr),
+        &std::free);
+    if (upper.empty() || !lower || !tree) return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    const auto indexOf = [&](xcb_window_t w) {
+        for (int i = 0; i < count; ++i)
+            if (children[i] == w) return i;
+        return -1;
+    };
+    const int below = indexOf(lower);
+    if (below < 0) return false;
+    for (std::uint32_t w : upper)
+        if (indexOf(topLevelOf(w)) <= below) return false;
+    return true;
 }
 
 }  // namespace mirltest

@@ -1,10 +1,14 @@
 // The running application through the day's events: the hot key from the desktop, a system
-// prompt on the simulated Mac, and a paused application coming to the front.
+// prompt on the simulated Mac, a paused application coming to the front, other programs' windows
+// coming up over the paper, and the paper turned on while the panel is open.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QPoint>
+#include <QRect>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -25,6 +29,9 @@ namespace fs = std::filesystem;
 const fs::path kApp = fs::path(MIRL_BUNDLE_DIR) / "Contents/MacOS/Mirl Tove";
 const fs::path kMirlHost = fs::path(MIRL_TOOLS_DIR) / "mirl-host";
 const std::string kOverlay = "^Mirl Tove overlay$";
+const std::string kPanel = "^Mirl Tove Panel$";
+const std::string kStatusStrip = "^Mirl Tove Status$";
+const std::string kHotKey = "ctrl+alt+super+Escape";
 constexpr auto kPatience = 20s;
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kPatience,
@@ -63,6 +70,10 @@ protected:
                 ::kill(app_, SIGKILL);
                 mirltest::waitExit(app_);
             }
+            if (HasFailure()) {
+                std::ifstream log(root() / "app.log");
+                std::cerr << "--- application ---\n" << log.rdbuf() << "\n";
+            }
         }
         desktop_.reset();
         ::unsetenv("XDG_RUNTIME_DIR");
@@ -79,11 +90,15 @@ protected:
     bool paperLookShown() const { return displayLook(host::read()) != baseline_; }
     bool overlayShown() const { return desktop_->windowVisible(kOverlay); }
 
-    // Up and running with the paper look and its overlay on screen.
-    void launchAndWait() {
+    void launch() {
         app_ =
             mirltest::startProgram(kApp, {}, {.out = (root() / "app.log").string(), .err = "=out"});
         ASSERT_GT(app_, 0);
+    }
+
+    // Up and running with the paper look and its overlay on screen.
+    void launchAndWait() {
+        launch();
         ASSERT_TRUE(waitUntil([&] { return paperLookShown(); })) << "no paper look";
         ASSERT_TRUE(waitUntil([&] { return overlayShown(); })) << "no overlay";
         // Everything observed: the last start steps follow the first apply closely.
@@ -95,6 +110,23 @@ protected:
     }
     bool xdotool(const std::vector<std::string>& args) const {
         return mirltest::runProgram(MIRL_XDOTOOL, args) == 0;
+    }
+
+    // Every overlay window stands above `window` in the X server's stacking order, and still
+    // does a moment later.
+    bool paperStaysAbove(std::uint32_t window) const {
+        const auto above = [&] { return desktop_->allAbove(kOverlay, window); };
+        if (!waitUntil(above, 1s, 5ms)) return false;
+        std::this_thread::sleep_for(200ms);
+        return above();
+    }
+
+    bool panelShown() const { return desktop_->windowVisible(kPanel); }
+    bool openPanel() const {
+        if (panelShown()) return true;
+        const QRect strip = desktop_->windowGeometry(kStatusStrip);
+        return !strip.isEmpty() && desktop_->click(strip.center()) &&
+               waitUntil([&] { return panelShown(); }, 5s);
     }
 
     std::unique_ptr<mirltest::Desktop> desktop_;
@@ -160,6 +192,11 @@ TEST_F(DayTest, ASecurityAgentWindowLiftsTheOverlayUntilItHasBeenGoneForACheck) 
     EXPECT_LT(liftedAfter, 1500);
     // The colour filters stay as they are: only the overlay steps aside.
     EXPECT_TRUE(paperLookShown());
+    // A window that comes up meanwhile does not bring the paper back early.
+    const std::uint32_t window = desktop_->openWindow("another program", false);
+    ASSERT_NE(window, 0u);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(overlayShown()) << "the paper came back over the prompt";
 
     const auto goneAt = Clock::now();
     mirlHost({"set", "windows", "[]"});
@@ -168,6 +205,7 @@ TEST_F(DayTest, ASecurityAgentWindowLiftsTheOverlayUntilItHasBeenGoneForACheck) 
     std::cout << "prompt gone to overlay back: " << backAfter << " ms\n";
     // Two negative checks in a row: never at the first one.
     EXPECT_GT(backAfter, 400);
+    EXPECT_TRUE(paperStaysAbove(window)) << "the paper came back under a window";
 }
 
 TEST_F(DayTest, ActivatingAPausedApplicationPausesTheLookAndAnotherBringsItBack) {
@@ -182,6 +220,69 @@ TEST_F(DayTest, ActivatingAPausedApplicationPausesTheLookAndAnotherBringsItBack)
     mirlHost({"activate", "com.example.Notes"});
     EXPECT_TRUE(waitUntil([&] { return paperLookShown(); })) << "the look did not come back";
     EXPECT_TRUE(waitUntil([&] { return overlayShown(); }));
+}
+
+TEST_F(DayTest, WindowsMappedOrRaisedAfterThePaperEndBelowIt) {
+    launchAndWait();
+    ASSERT_TRUE(waitUntil([&] { return desktop_->windowVisible(kStatusStrip); }));
+    // Our own status strip too: the paper lies over everything, and lets clicks through.
+    for (const std::uint32_t strip : desktop_->windowsNamed(kStatusStrip))
+        EXPECT_TRUE(paperStaysAbove(strip)) << "the status strip stands above the paper";
+    // A program's window and another program's menu (override-redirect, never managed).
+    for (const bool overrideRedirect : {false, true}) {
+        SCOPED_TRACE(overrideRedirect ? "override-redirect" : "plain window");
+        const auto opened = Clock::now();
+        const std::uint32_t window = desktop_->openWindow("another program", overrideRedirect);
+        ASSERT_NE(window, 0u);
+        EXPECT_TRUE(waitUntil([&] { return desktop_->allAbove(kOverlay, window); }, 1s, 1ms))
+            << "the window stays above the paper";
+        std::cout << "window mapped to papered again: " << millisSince(opened) << " ms\n";
+        EXPECT_TRUE(paperStaysAbove(window));
+
+        desktop_->raiseWindow(window);
+        std::this_thread::sleep_for(300ms);  // under a window manager the raise goes through it
+        EXPECT_TRUE(paperStaysAbove(window)) << "the window raised itself above the paper";
+    }
+}
+
+// The ways to turn the paper on from the open panel, at the panel's top-left corner.
+struct TurnOn {
+    const char* name;
+    QPoint click;  // in the panel; none for the hot key
+};
+constexpr QPoint kMainSwitch(288, 45);
+constexpr QPoint kEmberTile(165, 188);
+
+TEST_F(DayTest, TurningThePaperOnLeavesThePanelOpenWithTheKeyboard) {
+    domain().set("enabled", false);
+    launch();
+    ASSERT_TRUE(waitUntil([&] { return desktop_->windowVisible(kStatusStrip); })) << "not running";
+    ASSERT_TRUE(waitUntil([] { return domain().object("systemBaseline").has_value(); }));
+    for (const TurnOn& way : {TurnOn{"the main switch", kMainSwitch},
+                              TurnOn{"a mode tile", kEmberTile}, TurnOn{"the hot key", {}}}) {
+        SCOPED_TRACE(way.name);
+        ASSERT_EQ(enabledSaved(), false);
+        ASSERT_TRUE(waitUntil([&] { return !overlayShown(); }));
+        ASSERT_TRUE(openPanel()) << "the panel did not open";
+        std::this_thread::sleep_for(300ms);  // shown, painted, holding the keyboard
+        if (way.click.isNull()) {
+            ASSERT_TRUE(desktop_->typeKey(kHotKey));
+        } else {
+            const QRect panel = desktop_->windowGeometry(kPanel);
+            ASSERT_FALSE(panel.isEmpty());
+            ASSERT_TRUE(desktop_->click(panel.topLeft() + way.click));
+        }
+        EXPECT_TRUE(waitUntil([] { return enabledSaved() == true; })) << "the paper stayed off";
+        EXPECT_TRUE(waitUntil([&] { return overlayShown(); })) << "no overlay";
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(panelShown()) << "turning the paper on closed the panel";
+        // Escape typed to whatever holds the keyboard closes the panel: the panel does.
+        ASSERT_TRUE(desktop_->typeKey("Escape"));
+        EXPECT_TRUE(waitUntil([&] { return !panelShown(); }, 5s)) << "the panel lost the keyboard";
+
+        ASSERT_TRUE(desktop_->typeKey(kHotKey));  // off again, for the next way
+        ASSERT_TRUE(waitUntil([] { return enabledSaved() == false; }));
+    }
 }
 
 }  // namespace

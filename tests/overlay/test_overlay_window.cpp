@@ -25,6 +25,17 @@ protected:
     void SetUp() override { overlaytest::ensureApplication(); }
 };
 
+// Grain and dim opacities and the window's pixel they make over white grain.
+const struct LookRow {
+    float grain, dim;
+    QRgb expected;  // premultiplied, as the window's pixels
+} kLookRows[] = {
+    {0, 0, qRgba(0, 0, 0, 0)},             // clear: the picture shows through
+    {0, 0.4f, qRgba(0, 0, 0, 102)},        // the matte alone
+    {0.5f, 0, qRgba(128, 128, 128, 128)},  // white grain at half opacity
+    {1, 0.5f, qRgba(128, 128, 128, 255)},  // black at half over opaque white
+};
+
 TEST_F(OverlayWindowTest, PaintsTheDimLayerAboveTheGrain) {
     QScreen* screen = QGuiApplication::screens().at(0);
     OverlayWindow window(screen);
@@ -32,16 +43,7 @@ TEST_F(OverlayWindowTest, PaintsTheDimLayerAboveTheGrain) {
     white.fill(Qt::white);
     window.grain().display(screen->geometry().size(), 1, &white);
 
-    const struct {
-        float grain, dim;
-        QRgb expected;  // premultiplied, as the window's pixels
-    } rows[] = {
-        {0, 0, qRgba(0, 0, 0, 0)},             // clear: the picture shows through
-        {0, 0.4f, qRgba(0, 0, 0, 102)},        // the matte alone
-        {0.5f, 0, qRgba(128, 128, 128, 128)},  // white grain at half opacity
-        {1, 0.5f, qRgba(128, 128, 128, 255)},  // black at half over opaque white
-    };
-    for (const auto& row : rows) {
+    for (const auto& row : kLookRows) {
         window.grain().setOpacity(row.grain);
         window.setDimOpacity(row.dim);
         const QImage shot =
@@ -50,6 +52,21 @@ TEST_F(OverlayWindowTest, PaintsTheDimLayerAboveTheGrain) {
         EXPECT_NEAR(qRed(got), qRed(row.expected), 2) << row.grain << " " << row.dim;
         EXPECT_NEAR(qAlpha(got), qAlpha(row.expected), 2) << row.grain << " " << row.dim;
     }
+}
+
+// The tile the X server repeats as the window's background shows what Qt paints elsewhere.
+TEST_F(OverlayWindowTest, TheServerTileComposesTheSameLook) {
+    QImage white(8, 6, QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    for (const auto& row : kLookRows) {
+        const QImage tile = OverlayWindow::composeTile(white, row.grain, row.dim);
+        EXPECT_EQ(tile.size(), row.grain > 0 ? white.size() : QSize(1, 1));
+        const QRgb got = tile.pixel(0, 0);
+        EXPECT_NEAR(qRed(got), qRed(row.expected), 2) << row.grain << " " << row.dim;
+        EXPECT_NEAR(qAlpha(got), qAlpha(row.expected), 2) << row.grain << " " << row.dim;
+    }
+    // Without a texture only the matte is left.
+    EXPECT_EQ(qAlpha(OverlayWindow::composeTile(QImage(), 1, 0.4f).pixel(0, 0)), 102);
 }
 
 TEST_F(OverlayWindowTest, PlacingRefitsTheWindowAndRedrawsTheGrain) {
