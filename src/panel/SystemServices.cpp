@@ -17,6 +17,8 @@
 #include "platform/LoginItem.h"
 #include "platform/ReduceMotion.h"
 #include "platform/Workspace.h"
+#include "platform/Events.h"
+#include "platform/qt/StateWatcher.h"
 #include "system/FontSmoothing.h"
 
 namespace {
@@ -62,6 +64,13 @@ QString makerSiteUrl() {
 PanelServices systemServices() {
     Palette::setSystemAppearance(
         [] { return platform::appearance::isDark() ? Appearance::dark : Appearance::light; });
+    static const QMetaObject::Connection appearance = QObject::connect(
+        &platform::qt::StateWatcher::shared(), &platform::qt::StateWatcher::notificationPosted,
+        qApp, [](platform::events::Center center, const QString& name) {
+            if (center == platform::events::Center::distributed &&
+                name == QLatin1String(platform::events::kThemeChangedNotification))
+                Palette::systemAppearanceChanged();
+        });
     Kit::setReduceMotionSource(platform::reducemotion::isOn);
     PanelServices s;
     s.fontSmoothingDisabled = [] { return FontSmoothing::isDisabled(); };
