@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 struct PanelServices {
     enum class LoginStatus { notRegistered, enabled, requiresApproval, notFound };
 
@@ -25,8 +27,9 @@ struct PanelServices {
     std::function<QImage(const QString& bundleIdentifier)> applicationIcon;
     // The application's own icon (null for none).
     std::function<QImage()> ownIcon;
-    // The chooser for applications to pause in: the chosen bundles in order, nullopt on cancel.
-    std::function<std::optional<QStringList>()> chooseApplications;
+    // The chooser for applications to pause in, in front of the window `over`: every chosen item
+    // in order (the engine tells applications from the rest), nullopt on cancel.
+    std::function<std::optional<QStringList>(QWidget* over)> chooseApplications;
     // The application's quit path (the delegate's terminateApp).
     std::function<void()> terminateApp;
 };

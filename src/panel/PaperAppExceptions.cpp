@@ -228,7 +228,7 @@ void PaperAppExceptions::refresh() {
 
 void PaperAppExceptions::chooseApps() {
     if (!services_.chooseApplications) return;
-    const auto chosen = services_.chooseApplications();
+    const auto chosen = services_.chooseApplications(window());
     if (!chosen) return;
     setInvalidSelection(!model_.addPauseApps(*chosen));
 }

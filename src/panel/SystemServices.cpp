@@ -1,10 +1,8 @@
 // The panel's services over the platform layer: the one panel file that reaches the system.
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QListView>
 #include <QTreeView>
-#include <QUrl>
 
 #include "engine/Engine.h"
 #include "panel/EngineModel.h"
@@ -13,7 +11,9 @@
 #include "panel/PanelServices.h"
 #include "panel/TovePanel.h"
 #include "platform/Appearance.h"
+#include "platform/Bundle.h"
 #include "platform/Defaults.h"
+#include "platform/IconFamily.h"
 #include "platform/LoginItem.h"
 #include "platform/ReduceMotion.h"
 #include "platform/Workspace.h"
@@ -30,11 +30,12 @@ std::optional<QString> text(int error) {
     return QString::fromStdString(loginitem::errorText(error));
 }
 
-// A chooser of application bundles: bundles are folders, so the dialog picks folders, several
-// at a time, and keeps only those named *.app.
-std::optional<QStringList> chooseBundles() {
+// A chooser of application bundles in front of `over`: bundles are folders, so the dialog picks
+// folders, several at a time. Every chosen item goes on, so one that is no application is
+// reported rather than dropped.
+std::optional<QStringList> chooseBundles(QWidget* over) {
     QFileDialog dialog(
-        nullptr, QStringLiteral("Pause Paper Screen in Apps"),
+        over, QStringLiteral("Pause Paper Screen in Apps"),
         QString::fromStdString(platform::workspace::applicationsDirectory().string()));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
@@ -43,10 +44,16 @@ std::optional<QStringList> chooseBundles() {
         if (qobject_cast<QListView*>(view) || qobject_cast<QTreeView*>(view))
             view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    QStringList bundles;
-    for (const QString& path : dialog.selectedFiles())
-        if (path.endsWith(QStringLiteral(".app"))) bundles << path;
-    return bundles;
+    return dialog.selectedFiles();
+}
+
+// A bundle's icon as its Info.plist names it, in the entry that suits `points` at 2x.
+QImage bundleIcon(const std::filesystem::path& bundle, int points) {
+    const auto info = platform::workspace::bundleInfo(bundle);
+    if (!info.icon) return QImage();
+    const auto png = platform::iconfamily::png(*info.icon, 2 * points);
+    if (!png) return QImage();
+    return QImage::fromData(png->data(), int(png->size()), "PNG");
 }
 
 }  // namespace
@@ -93,14 +100,15 @@ PanelServices systemServices() {
     s.registerLogin = [] { return text(loginitem::registerApp()); };
     s.unregisterLogin = [] { return text(loginitem::unregister()); };
     s.openLoginItemsSettings = [] { loginitem::openSystemSettingsLoginItems(); };
-    s.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    s.openUrl = [](const QString& url) { platform::workspace::open(url.toStdString()); };
     s.applicationIcon = [](const QString& identifier) {
         const auto bundle = platform::workspace::urlForApplication(identifier.toStdString());
-        if (!bundle) return QImage();
-        const auto info = platform::workspace::bundleInfo(*bundle);
-        return info.icon ? QImage(QString::fromStdString(info.icon->string())) : QImage();
+        return bundle ? bundleIcon(*bundle, 18) : QImage();
     };
-    s.ownIcon = [] { return QApplication::windowIcon().pixmap(96).toImage(); };
+    s.ownIcon = [] {
+        const auto bundle = platform::bundle::enclosingBundlePath();
+        return bundle ? bundleIcon(*bundle, 48) : QImage();
+    };
     s.chooseApplications = chooseBundles;
     s.terminateApp = [] { QCoreApplication::quit(); };
     return s;

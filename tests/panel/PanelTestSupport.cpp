@@ -129,7 +129,10 @@ PanelServices FakeSystem::services() {
     s.openUrl = [this](const QString& url) { urls << url; };
     s.applicationIcon = [](const QString&) { return QImage(); };
     s.ownIcon = [] { return QImage(); };
-    s.chooseApplications = [this] { return chosen; };
+    s.chooseApplications = [this](QWidget* over) {
+        chooserOver = over;
+        return chosen;
+    };
     s.terminateApp = [this] { ++quits; };
     return s;
 }

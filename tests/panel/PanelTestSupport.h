@@ -80,6 +80,7 @@ struct FakeSystem {
     int quits = 0;
     QStringList urls;
     std::optional<QStringList> chosen;
+    QWidget* chooserOver = nullptr;  // the window the chooser was shown in front of
     PanelServices services();
 };
 
