@@ -47,21 +47,20 @@ std::optional<QStringList> chooseBundles(QWidget* over) {
     return dialog.selectedFiles();
 }
 
-// A bundle's icon as its Info.plist names it, in the entry that suits `points` at 2x.
-QImage bundleIcon(const std::filesystem::path& bundle, int points) {
-    const auto info = platform::workspace::bundleInfo(bundle);
-    if (!info.icon) return QImage();
-    const auto png = platform::iconfamily::png(*info.icon, 2 * points);
-    if (!png) return QImage();
-    return QImage::fromData(png->data(), int(png->size()), "PNG");
-}
-
 }  // namespace
 
 std::optional<std::pair<QString, QString>> readBundle(const QString& bundlePath) {
     const auto info = platform::workspace::bundleInfo(bundlePath.toStdString());
     if (info.identifier.empty()) return std::nullopt;
     return std::pair(QString::fromStdString(info.identifier), QString::fromStdString(info.name));
+}
+
+QImage bundleIcon(const QString& bundlePath, int points) {
+    const auto info = platform::workspace::bundleInfo(bundlePath.toStdString());
+    if (!info.icon) return QImage();
+    const auto png = platform::iconfamily::png(*info.icon, 2 * points);
+    if (!png) return QImage();
+    return QImage::fromData(png->data(), int(png->size()), "PNG");
 }
 
 QString makerSiteUrl() {
@@ -103,11 +102,11 @@ PanelServices systemServices() {
     s.openUrl = [](const QString& url) { platform::workspace::open(url.toStdString()); };
     s.applicationIcon = [](const QString& identifier) {
         const auto bundle = platform::workspace::urlForApplication(identifier.toStdString());
-        return bundle ? bundleIcon(*bundle, 18) : QImage();
+        return bundle ? bundleIcon(QString::fromStdString(bundle->string()), 18) : QImage();
     };
     s.ownIcon = [] {
         const auto bundle = platform::bundle::enclosingBundlePath();
-        return bundle ? bundleIcon(*bundle, 48) : QImage();
+        return bundle ? bundleIcon(QString::fromStdString(bundle->string()), 48) : QImage();
     };
     s.chooseApplications = chooseBundles;
     s.terminateApp = [] { QCoreApplication::quit(); };

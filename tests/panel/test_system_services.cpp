@@ -1,14 +1,18 @@
+#include <QScreen>
 #include <QTest>
 
 #include "PanelTestSupport.h"
 #include "engine/Engine.h"
 #include "host/State.h"
+#include "host/Verbs.h"
 #include "panel/InkSwitch.h"
 #include "panel/Kit.h"
 #include "panel/ModeTile.h"
 #include "panel/Palette.h"
+#include "panel/Pill.h"
 #include "panel/TovePanel.h"
 #include "platform/Bundle.h"
+#include "platform/qt/StateWatcher.h"
 #include "support/HostFixture.h"
 #include "system/Domain.h"
 
@@ -86,6 +90,34 @@ TEST_F(SystemServicesTest, MadeForTheEngine) {
     EXPECT_EQ(quits, 1);
     window.panel->tile(Mode::amber)->click();
     EXPECT_EQ(engine.mode(), Mode::amber);
+}
+
+// The open panel repaints in the other variant when the system's appearance changes: what its
+// window shows (the backing store), not a fresh render.
+TEST_F(SystemServicesTest, AnAppearanceChangeRepaintsTheOpenPanel) {
+    PanelServices services = systemServices();
+    services.ownIcon = [] { return QImage(); };
+    TovePanel panel(model, updates, services);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    auto shown = [&] {
+        QCoreApplication::processEvents();
+        const QImage window = panel.screen()->grabWindow(panel.winId()).toImage();
+        return window.pixelColor(325, window.height() - 3);
+    };
+    EXPECT_TRUE(near(shown(), Palette::color(Palette::Role::paper, Appearance::light)));
+    host::verbs::appearance("dark");
+    platform::qt::StateWatcher::shared().check();
+    EXPECT_TRUE(near(shown(), Palette::color(Palette::Role::paper, Appearance::dark)))
+        << shown().name().toStdString();
+}
+
+// "Get the full Mirl" asks the workspace, so the simulated Mac hears of it.
+TEST_F(SystemServicesTest, TheMakersPageOpensThroughTheWorkspace) {
+    ::unsetenv("XDG_CURRENT_DESKTOP");
+    TovePanel panel(model, updates, systemServices());
+    panel.makerButton()->click();
+    EXPECT_EQ(host::read()["openedURLs"], host::Json::array({makerSiteUrl().toStdString()}));
 }
 
 }  // namespace

@@ -49,4 +49,32 @@ TEST_F(WorkspaceTest, InstalledApplicationsByIdentifier) {
     EXPECT_FALSE(platform::workspace::urlForApplication("com.other"));
 }
 
+// An icon named without an extension is the bundle's icon family, else a PNG of that name.
+TEST_F(WorkspaceTest, TheIconFamilyComesBeforeAPngOfTheSameName) {
+    namespace fs = std::filesystem;
+    const fs::path app = platform::workspace::applicationsDirectory() / "Mirl.app" / "Contents";
+    fs::create_directories(app / "Resources");
+    std::ofstream(app / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>CFBundleIdentifier</key><string>app.mirl.Home</string>
+<key>CFBundleIconFile</key><string>AppIcon</string>
+</dict></plist>)";
+    std::ofstream(app / "Resources" / "AppIcon.png") << "png";
+    EXPECT_EQ(platform::workspace::bundleInfo(app.parent_path()).icon->filename(), "AppIcon.png");
+    std::ofstream(app / "Resources" / "AppIcon.icns") << "icns";
+    EXPECT_EQ(platform::workspace::bundleInfo(app.parent_path()).icon->filename(), "AppIcon.icns");
+}
+
+// A URL is noted by the simulated Mac in the order asked; text without a scheme opens nothing.
+TEST_F(WorkspaceTest, URLsOpenThroughTheSimulatedMac) {
+    ::unsetenv("XDG_CURRENT_DESKTOP");  // no desktop's opener from a test
+    EXPECT_TRUE(platform::workspace::open("https://mirl.app/"));
+    EXPECT_TRUE(platform::workspace::open("mailto:hello@mirl.app"));
+    EXPECT_FALSE(platform::workspace::open("mirl.app/tove"));
+    EXPECT_FALSE(platform::workspace::open(":nothing"));
+    EXPECT_FALSE(platform::workspace::open(""));
+    EXPECT_EQ(host::read()["openedURLs"],
+              host::Json::array({"https://mirl.app/", "mailto:hello@mirl.app"}));
+}
+
 }  // namespace
