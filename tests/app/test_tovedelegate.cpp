@@ -15,6 +15,7 @@
 #include "host/Verbs.h"
 #include "overlay/ScreenOverlay.h"
 #include "panel/Disclosure.h"
+#include "panel/PaperAppExceptions.h"
 #include "panel/Pill.h"
 #include "panel/TovePanel.h"
 #include "platform/Defaults.h"
@@ -107,11 +108,13 @@ TEST_F(ToveDelegateTest, TheStatusButtonTogglesAndEscapeCloses) {
 // the panel grows and shrinks while it shows, and its footer scrolls into view.
 TEST_F(ToveDelegateTest, TheTallPanelFitsTheScreenAndItsFooterStaysReachable) {
     standard().set("toveOpened", true);
-    standard().set("autoSchedule", true);
-    plist::Dict apps;
-    for (int i = 1; i <= 8; ++i) apps["com.example.App" + std::to_string(i)] = "Application " + std::to_string(i);
-    standard().set("paperPauseApps", apps);
     delegate->launch();
+    Engine& engine = Engine::shared();
+    engine.setAutoSchedule(true);
+    QMap<QString, QString> apps;
+    for (int i = 1; i <= 8; ++i) apps.insert(QString("com.example.App%1").arg(i), QString("Application %1").arg(i));
+    engine.setPauseApps(apps);
+    spinFor(std::chrono::milliseconds(100));  // the schedule's mode on screen before the panel
     Popover& popover = *delegate->popover();
     TovePanel* panel = delegate->panel();
     emit delegate->item()->clicked();
@@ -138,8 +141,11 @@ TEST_F(ToveDelegateTest, TheTallPanelFitsTheScreenAndItsFooterStaysReachable) {
     }
 
     panel->pauseGroup()->setOpen(false);
-    ASSERT_TRUE(spinUntil([&] { return popover.height() == panel->height(); }));
+    ASSERT_TRUE(spinUntil([&] { return popover.height() == panel->height(); }))
+        << popover.height() << " for a panel of " << panel->height() << " hint " << panel->sizeHint().height();
     EXPECT_EQ(popover.pos(), Popover::placement(button, popover.size(), screen));
+    engine.setPauseApps({});
+    engine.setAutoSchedule(false);
     delegate->willTerminate();
 }
 
