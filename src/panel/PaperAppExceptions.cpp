@@ -197,6 +197,8 @@ void PaperAppExceptions::rebuildRows(const std::vector<Entry>& entries) {
         // setWidget fills the widget's background again: the rows stand on the panel's paper.
         rowBox_->setAutoFillBackground(false);
         new ScrollIndicator(scroll_);
+        // The remove buttons keep clear of the indicator.
+        rowLayout_->setContentsMargins(0, 0, ScrollIndicator::kWidth + ScrollIndicator::kInset, 0);
         listSlot_->addWidget(scroll_);
         rowBox_->show();
         scroll_->show();
@@ -206,6 +208,7 @@ void PaperAppExceptions::rebuildRows(const std::vector<Entry>& entries) {
             delete scroll_;
             scroll_ = nullptr;
         }
+        rowLayout_->setContentsMargins(0, 0, 0, 0);
         rowBox_->setParent(this);
         listSlot_->addWidget(rowBox_);
         rowBox_->show();
