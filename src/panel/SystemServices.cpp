@@ -13,11 +13,11 @@
 #include "platform/Appearance.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
+#include "platform/Events.h"
 #include "platform/IconFamily.h"
 #include "platform/LoginItem.h"
 #include "platform/ReduceMotion.h"
 #include "platform/Workspace.h"
-#include "platform/Events.h"
 #include "platform/qt/StateWatcher.h"
 #include "system/FontSmoothing.h"
 

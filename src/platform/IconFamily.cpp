@@ -30,7 +30,8 @@ constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a
 constexpr std::size_t kHeader = 8;
 
 bool isPng(const std::uint8_t* data, std::size_t size) {
-    return size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
+    return size >= sizeof kPngSignature &&
+           std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
 }
 
 std::uint32_t bigEndian(const std::uint8_t* p) {
@@ -64,15 +65,17 @@ std::optional<Bytes> pngFromFamily(const Bytes& family, int pixels) {
         if (length < kHeader || length > end - at) break;  // a damaged entry ends the family
         const int size = pixelsOf(std::string(reinterpret_cast<const char*>(&family[at]), 4));
         if (size > 0 && isPng(&family[at + kHeader], length - kHeader)) {
-            const bool better = !best || (best->first < pixels ? size > best->first
-                                                               : size >= pixels && size < best->first);
+            const bool better =
+                !best ||
+                (best->first < pixels ? size > best->first : size >= pixels && size < best->first);
             if (better) best = std::pair(size, at);
         }
         at += length;
     }
     if (!best) return std::nullopt;
     const std::size_t at = best->second;
-    return Bytes(family.begin() + long(at + kHeader), family.begin() + long(at + bigEndian(&family[at + 4])));
+    return Bytes(family.begin() + long(at + kHeader),
+                 family.begin() + long(at + bigEndian(&family[at + 4])));
 }
 
 std::optional<Bytes> png(const std::filesystem::path& file, int pixels) {

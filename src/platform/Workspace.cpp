@@ -154,7 +154,8 @@ namespace {
 // A scheme: a letter, then letters, digits, "+", "-" or ".", up to the first ":".
 bool hasScheme(const std::string& url) {
     const auto colon = url.find(':');
-    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+    if (colon == std::string::npos || colon == 0 ||
+        !std::isalpha(static_cast<unsigned char>(url[0])))
         return false;
     return std::all_of(url.begin(), url.begin() + long(colon), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
@@ -181,8 +182,8 @@ bool open(const std::string& url) {
     host::tools::recordOpenedURL(url);
     if (const auto opener = desktopOpener()) {
         const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        const auto child = process::spawn(opener->string(), {url},
-                                          {.ownProcessGroup = true, .stdoutFd = null, .stderrFd = null});
+        const auto child = process::spawn(
+            opener->string(), {url}, {.ownProcessGroup = true, .stdoutFd = null, .stderrFd = null});
         if (null >= 0) ::close(null);
         // The opener hands the URL on and ends soon; it is reaped aside, never waited for here.
         if (child.ok()) std::thread([pid = child.pid] { ::waitpid(pid, nullptr, 0); }).detach();

@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QThread>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>

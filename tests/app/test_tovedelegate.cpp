@@ -112,7 +112,8 @@ TEST_F(ToveDelegateTest, TheTallPanelFitsTheScreenAndItsFooterStaysReachable) {
     Engine& engine = Engine::shared();
     engine.setAutoSchedule(true);
     QMap<QString, QString> apps;
-    for (int i = 1; i <= 8; ++i) apps.insert(QString("com.example.App%1").arg(i), QString("Application %1").arg(i));
+    for (int i = 1; i <= 8; ++i)
+        apps.insert(QString("com.example.App%1").arg(i), QString("Application %1").arg(i));
     engine.setPauseApps(apps);
     spinFor(std::chrono::milliseconds(100));  // the schedule's mode on screen before the panel
     Popover& popover = *delegate->popover();
@@ -142,7 +143,8 @@ TEST_F(ToveDelegateTest, TheTallPanelFitsTheScreenAndItsFooterStaysReachable) {
 
     panel->pauseGroup()->setOpen(false);
     ASSERT_TRUE(spinUntil([&] { return popover.height() == panel->height(); }))
-        << popover.height() << " for a panel of " << panel->height() << " hint " << panel->sizeHint().height();
+        << popover.height() << " for a panel of " << panel->height() << " hint "
+        << panel->sizeHint().height();
     EXPECT_EQ(popover.pos(), Popover::placement(button, popover.size(), screen));
     engine.setPauseApps({});
     engine.setAutoSchedule(false);

@@ -4,10 +4,10 @@
 #include <QTextDocument>
 
 #include "PanelTestSupport.h"
-#include "panel/PaperAppExceptions.h"
-#include "panel/Pill.h"
 #include "panel/Disclosure.h"
 #include "panel/Palette.h"
+#include "panel/PaperAppExceptions.h"
+#include "panel/Pill.h"
 #include "panel/ScrollIndicator.h"
 #include "panel/TextLine.h"
 #include "panel/TovePanel.h"
@@ -145,8 +145,8 @@ TEST_F(PaperAppExceptionsTest, EightRowsInTheDarkReadOnThePanelsPaper) {
         const QRect area(name->mapTo(&panel, QPoint()), name->size());
         if (!viewport.contains(area)) continue;
         const auto [text, background] = textAndBackground(image, area);
-        EXPECT_TRUE(near(background, paper, 12)) << name->text().toStdString() << " stands on "
-                                                  << background.name().toStdString();
+        EXPECT_TRUE(near(background, paper, 12))
+            << name->text().toStdString() << " stands on " << background.name().toStdString();
         EXPECT_GE(contrast(text, background), 4.5) << name->text().toStdString();
         ++shown;
     }

@@ -51,8 +51,8 @@ TEST_F(ScheduleEditorTest, MenusShowAndWriteHoursAndModes) {
 TEST_F(ScheduleEditorTest, MenusMarkOnlyTheCurrentChoice) {
     FakeModel model;
     ScheduleEditor editor(model);
-    for (MenuPill* pill : {editor.hourMenu(PanelModel::Period::day),
-                           editor.modeMenu(PanelModel::Period::evening)}) {
+    for (MenuPill* pill :
+         {editor.hourMenu(PanelModel::Period::day), editor.modeMenu(PanelModel::Period::evening)}) {
         std::unique_ptr<QMenu> menu(pill->buildMenu());
         QStringList marked;
         for (const QAction* action : menu->actions())
@@ -91,7 +91,8 @@ TEST_F(ScheduleEditorTest, NoLocaleShowsSeconds) {
          QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
         EXPECT_EQ(ScheduleEditor::shortTime(QTime(7, 0, 59), locale),
                   ScheduleEditor::shortTime(QTime(7, 0, 0), locale))
-            << locale.name().toStdString() << ": " << locale.timeFormat(QLocale::ShortFormat).toStdString();
+            << locale.name().toStdString() << ": "
+            << locale.timeFormat(QLocale::ShortFormat).toStdString();
 }
 
 TEST_F(ScheduleEditorTest, DigitsKeepTheirWidth) {

@@ -28,7 +28,8 @@ std::string sizeIn(const std::optional<Bytes>& png) {
 class IconFamilyTest : public mirltest::HostFixture {};
 
 TEST_F(IconFamilyTest, TheSmallestEntryAtLeastAsWideElseTheWidest) {
-    const Bytes family = icons::family({{16, fakePng(16)}, {128, fakePng(128)}, {512, fakePng(512)}});
+    const Bytes family =
+        icons::family({{16, fakePng(16)}, {128, fakePng(128)}, {512, fakePng(512)}});
     const std::pair<int, const char*> rows[] = {
         {1, "16"}, {16, "16"}, {17, "128"}, {96, "128"}, {128, "128"}, {300, "512"}, {2048, "512"}};
     for (const auto& [pixels, chosen] : rows)
@@ -54,8 +55,10 @@ TEST_F(IconFamilyTest, FilesAsTheyAre) {
     namespace fs = std::filesystem;
     const fs::path png = root() / "Iris.png", family = root() / "AppIcon.icns";
     const Bytes plain = fakePng(99), both = icons::family({{64, fakePng(64)}});
-    std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(plain.data()), long(plain.size()));
-    std::ofstream(family, std::ios::binary).write(reinterpret_cast<const char*>(both.data()), long(both.size()));
+    std::ofstream(png, std::ios::binary)
+        .write(reinterpret_cast<const char*>(plain.data()), long(plain.size()));
+    std::ofstream(family, std::ios::binary)
+        .write(reinterpret_cast<const char*>(both.data()), long(both.size()));
     EXPECT_EQ(sizeIn(icons::png(png, 16)), "99");
     EXPECT_EQ(sizeIn(icons::png(family, 16)), "64");
     EXPECT_EQ(sizeIn(icons::png(root() / "missing.icns", 16)), "none");

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/State.h"
 #include "host/Verbs.h"
@@ -13,7 +16,23 @@
 
 namespace {
 
-class WorkspaceTest : public mirltest::HostFixture {};
+class WorkspaceTest : public mirltest::HostFixture {
+protected:
+    // NAME.app in the machine's Applications folder with these Info.plist entries (key, string);
+    // its Contents folder.
+    static std::filesystem::path install(const std::string& name,
+                                         std::vector<std::pair<std::string, std::string>> info) {
+        const auto contents =
+            platform::workspace::applicationsDirectory() / (name + ".app") / "Contents";
+        std::filesystem::create_directories(contents / "Resources");
+        std::ofstream plist(contents / "Info.plist");
+        plist << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)";
+        for (const auto& [key, value] : info)
+            plist << "<key>" << key << "</key><string>" << value << "</string>";
+        plist << "</dict></plist>";
+        return contents;
+    }
+};
 
 TEST_F(WorkspaceTest, FrontmostIsARunningApplicationOrNone) {
     EXPECT_FALSE(platform::workspace::frontmostApplication());
@@ -29,15 +48,9 @@ TEST_F(WorkspaceTest, FrontmostIsARunningApplicationOrNone) {
 }
 
 TEST_F(WorkspaceTest, InstalledApplicationsByIdentifier) {
-    namespace fs = std::filesystem;
-    const fs::path app = platform::workspace::applicationsDirectory() / "Iris.app" / "Contents";
-    fs::create_directories(app / "Resources");
-    std::ofstream(app / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>CFBundleIdentifier</key><string>com.iristech.Iris</string>
-<key>CFBundleName</key><string>Iris</string>
-<key>CFBundleIconFile</key><string>Iris</string>
-</dict></plist>)";
+    const auto app = install("Iris", {{"CFBundleIdentifier", "com.iristech.Iris"},
+                                      {"CFBundleName", "Iris"},
+                                      {"CFBundleIconFile", "Iris"}});
     std::ofstream(app / "Resources" / "Iris.png") << "png";
     const auto found = platform::workspace::urlForApplication("com.iristech.Iris");
     ASSERT_TRUE(found);
@@ -51,14 +64,8 @@ TEST_F(WorkspaceTest, InstalledApplicationsByIdentifier) {
 
 // An icon named without an extension is the bundle's icon family, else a PNG of that name.
 TEST_F(WorkspaceTest, TheIconFamilyComesBeforeAPngOfTheSameName) {
-    namespace fs = std::filesystem;
-    const fs::path app = platform::workspace::applicationsDirectory() / "Mirl.app" / "Contents";
-    fs::create_directories(app / "Resources");
-    std::ofstream(app / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>CFBundleIdentifier</key><string>app.mirl.Home</string>
-<key>CFBundleIconFile</key><string>AppIcon</string>
-</dict></plist>)";
+    const auto app =
+        install("Mirl", {{"CFBundleIdentifier", "app.mirl.Home"}, {"CFBundleIconFile", "AppIcon"}});
     std::ofstream(app / "Resources" / "AppIcon.png") << "png";
     EXPECT_EQ(platform::workspace::bundleInfo(app.parent_path()).icon->filename(), "AppIcon.png");
     std::ofstream(app / "Resources" / "AppIcon.icns") << "icns";
