@@ -57,8 +57,15 @@ int Popover::maxHeight(const QRect& anchor, const QRect& screen) {
 }
 
 void Popover::place() {
-    const QSize want = content_->sizeHint().expandedTo(content_->minimumSize());
-    if (content_->size() != want) content_->resize(want);
+    // A content that fixes its own size (the panel's layout does, height for width included)
+    // is taken at that size; any other is given its size hint.
+    QLayout* own = content_->layout();
+    if (own) own->activate();
+    QSize want = content_->size();
+    if (!own || own->sizeConstraint() != QLayout::SetFixedSize) {
+        want = content_->sizeHint().expandedTo(content_->minimumSize());
+        if (content_->size() != want) content_->resize(want);
+    }
     QScreen* screen = QGuiApplication::screenAt(anchor_.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);

@@ -103,6 +103,9 @@ TEST_F(PaperAppExceptionsTest, AddThroughChooserAndAlertOnUnusableItem) {
     EXPECT_EQ(list.alert()->text(), "Some apps could not be added");
     EXPECT_EQ(list.alert()->informativeText(),
               "Choose a macOS app with a valid bundle identifier.");
+    // The chooser and the alert stand in front of the panel's own window.
+    EXPECT_EQ(system.chooserOver, list.window());
+    EXPECT_EQ(list.alert()->parentWidget(), list.window());
     list.alert()->reject();
     EXPECT_FALSE(list.invalidSelection());
 }

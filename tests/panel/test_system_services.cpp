@@ -1,5 +1,7 @@
+#include <QFileDialog>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include "PanelTestSupport.h"
 #include "engine/Engine.h"
@@ -118,6 +120,26 @@ TEST_F(SystemServicesTest, TheMakersPageOpensThroughTheWorkspace) {
     TovePanel panel(model, updates, systemServices());
     panel.makerButton()->click();
     EXPECT_EQ(host::read()["openedURLs"], host::Json::array({makerSiteUrl().toStdString()}));
+}
+
+// The chooser stands in front of the window it is given and hands on every chosen item, one
+// that is no application included, so that the engine can say which could not be added.
+TEST_F(SystemServicesTest, TheChooserHandsOnEveryChosenItem) {
+    const auto notes = std::filesystem::path(root()) / "Applications" / "Notes";
+    std::filesystem::create_directories(notes);
+    QWidget panelWindow;
+    QWidget* shownOver = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownOver = dialog->parentWidget();
+        dialog->selectFile(QString::fromStdString(notes.string()));
+        static_cast<QDialog*>(dialog)->accept();  // as the confirm button does
+    });
+    const auto chosen = systemServices().chooseApplications(&panelWindow);
+    EXPECT_EQ(shownOver, &panelWindow);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QStringList{QString::fromStdString(notes.string())});
 }
 
 }  // namespace
