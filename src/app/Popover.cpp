@@ -4,8 +4,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "panel/ScrollIndicator.h"
 #include "platform/HotKey.h"
 
 namespace {
@@ -20,7 +22,12 @@ Popover::Popover(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWin
     setAttribute(Qt::WA_NoMouseReplay);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    new ScrollIndicator(scroll_);
+    layout->addWidget(scroll_);
     auto* empty = new QWidget(this);
     empty->setObjectName(QStringLiteral("emptyPanel"));
     empty->setMinimumSize(kEmptyPanel);
@@ -30,13 +37,47 @@ Popover::Popover(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWin
 void Popover::setContent(QWidget* content) {
     if (content_ == content) return;
     if (content_) {
-        layout()->removeWidget(content_);
+        scroll_->takeWidget();
+        content_->removeEventFilter(this);
         content_->hide();
         content_->deleteLater();
     }
     content_ = content;
-    content_->setParent(this);
-    layout()->addWidget(content_);
+    scroll_->setWidget(content_);
+    // setWidget fills the content's background: the content paints its own.
+    content_->setAutoFillBackground(false);
+    content_->installEventFilter(this);
+    place();
+}
+
+int Popover::maxHeight(const QRect& anchor, const QRect& screen) {
+    const int below = screen.bottom() - anchor.bottom();
+    const int above = anchor.top() - screen.top();
+    return std::clamp(std::max(below, above), 0, screen.height());
+}
+
+void Popover::place() {
+    // A content that fixes its own size (the panel's layout does, height for width included)
+    // is taken at that size; any other is given its size hint.
+    QLayout* own = content_->layout();
+    if (own) own->activate();
+    QSize want = content_->size();
+    if (!own || own->sizeConstraint() != QLayout::SetFixedSize) {
+        want = content_->sizeHint().expandedTo(content_->minimumSize());
+        if (content_->size() != want) content_->resize(want);
+    }
+    QScreen* screen = QGuiApplication::screenAt(anchor_.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
+    const int room = anchor_.isNull() ? area.height() : maxHeight(anchor_, area);
+    setFixedSize(want.width(), std::min(want.height(), room));
+    if (!anchor_.isNull()) move(placement(anchor_, size(), area));
+}
+
+bool Popover::eventFilter(QObject* watched, QEvent* event) {
+    // The content grew or shrank (a group opened, the schedule showed): fit and place it again.
+    if (watched == content_ && event->type() == QEvent::Resize) place();
+    return QWidget::eventFilter(watched, event);
 }
 
 QPoint Popover::placement(const QRect& anchor, const QSize& size, const QRect& screen) {
@@ -50,11 +91,8 @@ QPoint Popover::placement(const QRect& anchor, const QSize& size, const QRect& s
 
 void Popover::showUnder(const QRect& anchor) {
     const QRect at = anchor.isEmpty() ? QRect(QCursor::pos(), QSize(1, 0)) : anchor;
-    QScreen* screen = QGuiApplication::screenAt(at.center());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    adjustSize();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
-    move(placement(at, size(), area));
+    anchor_ = at;
+    place();
     show();
     raise();
     activateWindow();

@@ -338,11 +338,7 @@ int open(const Args& args, Io io) {
     const bool isURL =
         colon != std::string::npos && colon > 0 && target[0] != '/' && target.find('/') > colon;
     if (isURL) {
-        host::update([&](Json& state) {
-            Json& opened = state["openedURLs"];
-            if (!opened.is_array()) opened = Json::array();
-            opened.push_back(target);
-        });
+        recordOpenedURL(target);
         return 0;
     }
     std::error_code ec;
@@ -356,6 +352,14 @@ int open(const Args& args, Io io) {
 }
 
 }  // namespace
+
+void recordOpenedURL(const std::string& url) {
+    host::update([&](Json& state) {
+        Json& opened = state["openedURLs"];
+        if (!opened.is_array()) opened = Json::array();
+        opened.push_back(url);
+    });
+}
 
 int run(const std::string& name, const Args& args, std::ostream& out, std::ostream& err) {
     const Json state = host::read();

@@ -29,4 +29,7 @@ namespace host::tools {
 int run(const std::string& name, const std::vector<std::string>& args, std::ostream& out,
         std::ostream& err);
 
+// Notes a URL the system was asked to open, after those before it in "openedURLs".
+void recordOpenedURL(const std::string& url);
+
 }  // namespace host::tools

@@ -217,7 +217,8 @@ The state file, key by key (a fresh machine has the values in brackets):
     settingsOpened      how often the Login Items pane of System Settings was opened [0]
   readOnlyVolumes[]     folders that lie on a read-only volume [absent: none]
   mounts[]              mount points of the attached disk images [absent: none]
-  openedURLs[]          what open was given that is not a bundle, oldest first [absent]
+  openedURLs[]          URLs the system was asked to open (the workspace, or open given no
+                        bundle), oldest first [absent]
   tools.hang[]          tools that never finish, for tests [absent]
   tools.fail.NAME       text the tool NAME prints before it fails with status 1 [absent]
   tools.log             true: every tool run is appended to tools.runs[] as [NAME, ARGS...]
@@ -225,8 +226,9 @@ The state file, key by key (a fresh machine has the values in brackets):
 Files: the user's home is <root>/Users/user; the system's own files ("/System/...") are under
 <root>/System.
 Applications installed on the machine are bundles in <root>/Applications (NAME.app with
-Contents/Info.plist: CFBundleIdentifier, CFBundleName, CFBundleIconFile naming a PNG in
-Contents/Resources); the workspace finds an application there by its bundle identifier.
+Contents/Info.plist: CFBundleIdentifier, CFBundleName, CFBundleIconFile naming an icon family
+(NAME.icns, PNG entries) or a PNG in Contents/Resources); the workspace finds an application
+there by its bundle identifier.
 
 The stand-in frameworks, at these paths:
 )";

@@ -17,7 +17,7 @@ DisclosureHeader::DisclosureHeader(const QString& title, QWidget* parent)
     setAccessibleName(title);
     setCheckable(true);
     setFont(Palette::ui(13));
-    setFocusPolicy(Qt::StrongFocus);
+    Kit::takesKeyboardFocus(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 }
@@ -43,7 +43,7 @@ void DisclosureHeader::paintEvent(QPaintEvent*) {
     p.setFont(font());
     p.drawText(QRectF(kChevron + kGap, 0, width() - kChevron - kGap, height()),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
-    if (hasFocus()) {
+    if (Kit::showsFocusRing(this)) {
         p.setPen(QPen(Palette::sunDeep(), 1.5));
         p.drawLine(QPointF(kChevron + kGap, height() - 0.75),
                    QPointF(sizeHint().width(), height() - 0.75));

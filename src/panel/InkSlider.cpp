@@ -11,7 +11,7 @@
 InkSlider::InkSlider(const QString& title, double lower, double upper, QWidget* parent)
     : QWidget(parent), title_(title), lower_(lower), upper_(upper) {
     setAccessibleName(title);
-    setFocusPolicy(Qt::StrongFocus);
+    Kit::takesKeyboardFocus(this);
     setFixedHeight(int(kKnob));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -104,7 +104,7 @@ void InkSlider::paintEvent(QPaintEvent*) {
     p.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.1f), 1));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(knob.adjusted(0.5, 0.5, -0.5, -0.5));
-    if (hasFocus()) {
+    if (Kit::showsFocusRing(this)) {
         p.setPen(QPen(Palette::sunDeep(), 1.5));
         p.drawEllipse(knob.adjusted(0.75, 0.75, -0.75, -0.75));
     }

@@ -23,7 +23,7 @@ InkSwitch::InkSwitch(const QString& title, bool large, QWidget* parent)
     : QAbstractButton(parent), title_(title), large_(large), motion_(new QVariantAnimation(this)) {
     setCheckable(true);
     setAccessibleName(title);
-    setFocusPolicy(Qt::StrongFocus);
+    Kit::takesKeyboardFocus(this);
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
     motion_->setDuration(Kit::kSpringDurationMs);
@@ -107,7 +107,7 @@ void InkSwitch::paintEvent(QPaintEvent*) {
     p.setBrush(mix(Palette::color(Palette::Role::knob, this),
                    Palette::color(Palette::Role::paper, this), t));
     p.drawEllipse(knob);
-    if (hasFocus()) {
+    if (Kit::showsFocusRing(this)) {
         QColor ring = Palette::sunDeep();
         p.setPen(QPen(ring, 1.5));
         p.setBrush(Qt::NoBrush);

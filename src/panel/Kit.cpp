@@ -1,6 +1,9 @@
 #include "panel/Kit.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTextDocument>
 #include <QVariant>
 #include <QWidget>
@@ -17,7 +20,61 @@ qreal springCurve(qreal progress) {
     return springPosition(progress * kSpringDurationMs / 1000.0);
 }
 
+// Follows where the keyboard focus came from, for the whole application.
+class FocusRingTracker : public QObject {
+public:
+    QPointer<QWidget> keyboardFocus;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            switch (static_cast<QFocusEvent*>(event)->reason()) {
+                case Qt::TabFocusReason:
+                case Qt::BacktabFocusReason:
+                case Qt::ShortcutFocusReason:
+                    moveTo(static_cast<QWidget*>(watched));
+                    break;
+                case Qt::ActiveWindowFocusReason:
+                case Qt::PopupFocusReason:
+                    break;  // the focus comes back as it was (after a menu, a window change)
+                default:
+                    moveTo(nullptr);
+            }
+        } else if (event->type() == QEvent::MouseButtonPress && keyboardFocus) {
+            moveTo(nullptr);
+        }
+        return false;
+    }
+
+private:
+    void moveTo(QWidget* widget) {
+        if (keyboardFocus == widget) return;
+        if (keyboardFocus) keyboardFocus->update();
+        keyboardFocus = widget;
+        if (widget) widget->update();
+    }
+};
+
+FocusRingTracker* focusRingTracker() {
+    static FocusRingTracker* tracker = [] {
+        auto* t = new FocusRingTracker;
+        t->setParent(qApp);
+        qApp->installEventFilter(t);
+        return t;
+    }();
+    return tracker;
+}
+
 }  // namespace
+
+void takesKeyboardFocus(QWidget* widget) {
+    widget->setFocusPolicy(Qt::StrongFocus);
+    focusRingTracker();
+}
+
+bool showsFocusRing(const QWidget* widget) {
+    return widget->hasFocus() && focusRingTracker()->keyboardFocus.data() == widget;
+}
 
 void setOpacity(QWidget* widget, double opacity) {
     if (ownOpacity(widget) == opacity) return;

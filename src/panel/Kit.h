@@ -38,6 +38,12 @@ inline constexpr int kSpringDurationMs = 400;
 QEasingCurve spring();
 double springPosition(double seconds);
 
+// The kit's controls take the keyboard focus by Tab and by click. Their focus ring marks the
+// keyboard focus only: it shows while the control has the focus and got it from the keyboard
+// (Tab, Backtab, a shortcut), and a mouse press anywhere takes it away again.
+void takesKeyboardFocus(QWidget* widget);
+bool showsFocusRing(const QWidget* widget);
+
 // Hides a widget from assistive technologies (decorative images, titles a control repeats).
 void hideFromAccessibility(QWidget* widget);
 bool isHiddenFromAccessibility(const QWidget* widget);

@@ -52,7 +52,7 @@ MenuPill::MenuPill(const QString& label, int width, QWidget* parent)
     setAccessibleName(label);
     setFont(Palette::ui(12, Palette::Weight::medium));
     setFixedSize(width, 26);
-    setFocusPolicy(Qt::StrongFocus);
+    Kit::takesKeyboardFocus(this);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, &MenuPill::open);
 }
@@ -79,7 +79,8 @@ QMenu* MenuPill::buildMenu() {
     menu->setAccessibleName(label_);
     for (int i = 0; i < choices_.size(); ++i) {
         QAction* action = menu->addAction(choices_[i]);
-        action->setCheckable(true);
+        // One choice of several: only the current one carries a mark (and reads as checked).
+        action->setCheckable(i == current_);
         action->setChecked(i == current_);
         connect(action, &QAction::triggered, this, [this, i] { choose(i); });
     }
@@ -116,7 +117,7 @@ void MenuPill::paintEvent(QPaintEvent*) {
     const double baseline = box.center().y() + (fm.ascent() - fm.descent()) / 2;
     drawTabularText(p, QPointF(10, baseline), currentText());
     p.restore();
-    if (hasFocus()) {
+    if (Kit::showsFocusRing(this)) {
         p.setPen(QPen(Palette::sunDeep(), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 7.5, 7.5);

@@ -10,7 +10,7 @@ ModeTile::ModeTile(Mode mode, QWidget* parent) : QAbstractButton(parent), mode_(
     setText(Modes::title(mode));
     setAccessibleName(QString(Modes::title(mode)) + " mode");
     setFont(Palette::ui(11, Palette::Weight::medium));
-    setFocusPolicy(Qt::StrongFocus);
+    Kit::takesKeyboardFocus(this);
     setFixedHeight(kHeight);
     setMinimumWidth(10);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -41,7 +41,7 @@ void ModeTile::paintEvent(QPaintEvent*) {
     p.setFont(font());
     p.drawText(QRectF(0, top + 26, box.width(), fm.height()), Qt::AlignCenter | Qt::TextSingleLine,
                fm.elidedText(text(), Qt::ElideRight, box.width() - 4));
-    if (hasFocus()) {
+    if (Kit::showsFocusRing(this)) {
         p.setPen(QPen(Palette::sunDeep(), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 11.5, 11.5);

@@ -1,5 +1,6 @@
 #include "panel/Palette.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QVariant>
 #include <QWidget>
@@ -97,6 +98,10 @@ void setSystemAppearance(std::function<Appearance()> source) {
 
 Appearance systemAppearance() {
     return systemSource() ? systemSource()() : Appearance::light;
+}
+
+void systemAppearanceChanged() {
+    for (QWidget* widget : QApplication::allWidgets()) widget->update();
 }
 
 QFont ui(double size, Weight weight) {

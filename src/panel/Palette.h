@@ -38,6 +38,9 @@ void setAppearance(QWidget* widget, std::optional<Appearance> appearance);
 // Where the system's appearance comes from (light until someone says otherwise).
 void setSystemAppearance(std::function<Appearance()> source);
 Appearance systemAppearance();
+// The system's appearance changed: every widget repaints now, each in the variant it now
+// resolves to (nothing is rebuilt).
+void systemAppearanceChanged();
 
 enum class Weight { regular, medium, semibold };
 // The sans-serif interface face at a pixel size.

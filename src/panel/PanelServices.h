@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 struct PanelServices {
     enum class LoginStatus { notRegistered, enabled, requiresApproval, notFound };
 
@@ -25,14 +27,19 @@ struct PanelServices {
     std::function<QImage(const QString& bundleIdentifier)> applicationIcon;
     // The application's own icon (null for none).
     std::function<QImage()> ownIcon;
-    // The chooser for applications to pause in: the chosen bundles in order, nullopt on cancel.
-    std::function<std::optional<QStringList>()> chooseApplications;
+    // The chooser for applications to pause in, in front of the window `over`: every chosen item
+    // in order (the engine tells applications from the rest), nullopt on cancel.
+    std::function<std::optional<QStringList>(QWidget* over)> chooseApplications;
     // The application's quit path (the delegate's terminateApp).
     std::function<void()> terminateApp;
 };
 
 // An application bundle's identifier and display name; nullopt when it has no identifier.
 std::optional<std::pair<QString, QString>> readBundle(const QString& bundlePath);
+
+// The icon that a bundle's Info.plist names, as the workspace reads it, from the image that suits
+// `points` at 2x; null when it names none or it cannot be read.
+QImage bundleIcon(const QString& bundlePath, int points);
 
 // The services over the platform layer; terminateApp quits the Qt application unless replaced.
 // Also makes the palette follow the system's appearance and the switches its reduce-motion

@@ -12,6 +12,7 @@
 #include "panel/Kit.h"
 #include "panel/Palette.h"
 #include "panel/Pill.h"
+#include "panel/ScrollIndicator.h"
 #include "panel/Symbols.h"
 #include "panel/TextLine.h"
 
@@ -47,7 +48,7 @@ public:
         setFixedSize(28, 28);
         setAccessibleName(QStringLiteral("Remove ") + name);
         Kit::setPlainToolTip(this, QStringLiteral("Remove ") + name);
-        setFocusPolicy(Qt::StrongFocus);
+        Kit::takesKeyboardFocus(this);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -57,7 +58,7 @@ protected:
         Kit::begin(p, this);
         Symbols::draw(p, "minus.circle", QRectF(7, 7, 14, 14),
                       Palette::color(Palette::Role::faint, this));
-        if (hasFocus()) {
+        if (Kit::showsFocusRing(this)) {
             p.setPen(QPen(Palette::sunDeep(), 1.5));
             p.drawEllipse(QRectF(5, 5, 18, 18));
         }
@@ -190,11 +191,14 @@ void PaperAppExceptions::rebuildRows(const std::vector<Entry>& entries) {
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setWidgetResizable(true);
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll_->setFixedHeight(kScrollHeight);
         scroll_->viewport()->setAutoFillBackground(false);
-        rowBox_->setAutoFillBackground(false);
         scroll_->setWidget(rowBox_);
+        // setWidget fills the widget's background again: the rows stand on the panel's paper.
+        rowBox_->setAutoFillBackground(false);
+        new ScrollIndicator(scroll_);
+        // The remove buttons keep clear of the indicator.
+        rowLayout_->setContentsMargins(0, 0, ScrollIndicator::kWidth + ScrollIndicator::kInset, 0);
         listSlot_->addWidget(scroll_);
         rowBox_->show();
         scroll_->show();
@@ -204,6 +208,7 @@ void PaperAppExceptions::rebuildRows(const std::vector<Entry>& entries) {
             delete scroll_;
             scroll_ = nullptr;
         }
+        rowLayout_->setContentsMargins(0, 0, 0, 0);
         rowBox_->setParent(this);
         listSlot_->addWidget(rowBox_);
         rowBox_->show();
@@ -226,7 +231,7 @@ void PaperAppExceptions::refresh() {
 
 void PaperAppExceptions::chooseApps() {
     if (!services_.chooseApplications) return;
-    const auto chosen = services_.chooseApplications();
+    const auto chosen = services_.chooseApplications(window());
     if (!chosen) return;
     setInvalidSelection(!model_.addPauseApps(*chosen));
 }

@@ -16,7 +16,7 @@ Pill::Pill(const QString& label, QWidget* parent) : QAbstractButton(parent) {
     setText(label);
     setAccessibleName(label);
     setFont(Palette::ui(12, Palette::Weight::medium));
-    setFocusPolicy(Qt::StrongFocus);
+    Kit::takesKeyboardFocus(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 }
@@ -83,7 +83,7 @@ void Pill::paintEvent(QPaintEvent*) {
     } else {
         p.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, text());
     }
-    if (hasFocus()) {
+    if (Kit::showsFocusRing(this)) {
         p.setPen(QPen(Palette::sunDeep(), 1.5));
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), r - 1, r - 1);
     }

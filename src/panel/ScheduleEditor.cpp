@@ -36,7 +36,25 @@ QString ScheduleEditor::hourLabel(int hour, const QDate& day, const QTimeZone& z
             break;
         }
     }
-    return locale.toString(found.time(), QLocale::ShortFormat);
+    return shortTime(found.time(), locale);
+}
+
+QString ScheduleEditor::shortTime(const QTime& time, const QLocale& locale) {
+    // Outside quoted literals, a seconds field goes together with the separator before it.
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    QString kept;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == u'\'') quoted = !quoted;
+        if (quoted || c != u's') {
+            kept += c;
+            continue;
+        }
+        while (i + 1 < format.size() && format[i + 1] == u's') ++i;
+        while (!kept.isEmpty() && !kept.back().isLetter() && kept.back() != u'\'') kept.chop(1);
+    }
+    return locale.toString(time, kept.trimmed());
 }
 
 QString ScheduleEditor::hourLabel(int hour) {

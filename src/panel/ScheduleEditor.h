@@ -24,6 +24,9 @@ public:
                              const QLocale& locale);
     // Today, the local zone, the user's locale.
     static QString hourLabel(int hour);
+    // A time in the locale's short style, which shows hours and minutes only (some locales'
+    // short formats, the C locale's among them, carry seconds: those are left out).
+    static QString shortTime(const QTime& time, const QLocale& locale);
 
     MenuPill* hourMenu(PanelModel::Period period) const;
     MenuPill* modeMenu(PanelModel::Period period) const;

@@ -1,10 +1,8 @@
 // The panel's services over the platform layer: the one panel file that reaches the system.
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QListView>
 #include <QTreeView>
-#include <QUrl>
 
 #include "engine/Engine.h"
 #include "panel/EngineModel.h"
@@ -13,10 +11,14 @@
 #include "panel/PanelServices.h"
 #include "panel/TovePanel.h"
 #include "platform/Appearance.h"
+#include "platform/Bundle.h"
 #include "platform/Defaults.h"
+#include "platform/Events.h"
+#include "platform/IconFamily.h"
 #include "platform/LoginItem.h"
 #include "platform/ReduceMotion.h"
 #include "platform/Workspace.h"
+#include "platform/qt/StateWatcher.h"
 #include "system/FontSmoothing.h"
 
 namespace {
@@ -28,11 +30,12 @@ std::optional<QString> text(int error) {
     return QString::fromStdString(loginitem::errorText(error));
 }
 
-// A chooser of application bundles: bundles are folders, so the dialog picks folders, several
-// at a time, and keeps only those named *.app.
-std::optional<QStringList> chooseBundles() {
+// A chooser of application bundles in front of `over`: bundles are folders, so the dialog picks
+// folders, several at a time. Every chosen item goes on, so one that is no application is
+// reported rather than dropped.
+std::optional<QStringList> chooseBundles(QWidget* over) {
     QFileDialog dialog(
-        nullptr, QStringLiteral("Pause Paper Screen in Apps"),
+        over, QStringLiteral("Pause Paper Screen in Apps"),
         QString::fromStdString(platform::workspace::applicationsDirectory().string()));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
@@ -41,10 +44,7 @@ std::optional<QStringList> chooseBundles() {
         if (qobject_cast<QListView*>(view) || qobject_cast<QTreeView*>(view))
             view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    QStringList bundles;
-    for (const QString& path : dialog.selectedFiles())
-        if (path.endsWith(QStringLiteral(".app"))) bundles << path;
-    return bundles;
+    return dialog.selectedFiles();
 }
 
 }  // namespace
@@ -55,6 +55,14 @@ std::optional<std::pair<QString, QString>> readBundle(const QString& bundlePath)
     return std::pair(QString::fromStdString(info.identifier), QString::fromStdString(info.name));
 }
 
+QImage bundleIcon(const QString& bundlePath, int points) {
+    const auto info = platform::workspace::bundleInfo(bundlePath.toStdString());
+    if (!info.icon) return QImage();
+    const auto png = platform::iconfamily::png(*info.icon, 2 * points);
+    if (!png) return QImage();
+    return QImage::fromData(png->data(), int(png->size()), "PNG");
+}
+
 QString makerSiteUrl() {
     return QStringLiteral(MIRL_MAKER_SITE);
 }
@@ -62,6 +70,13 @@ QString makerSiteUrl() {
 PanelServices systemServices() {
     Palette::setSystemAppearance(
         [] { return platform::appearance::isDark() ? Appearance::dark : Appearance::light; });
+    static const QMetaObject::Connection appearance = QObject::connect(
+        &platform::qt::StateWatcher::shared(), &platform::qt::StateWatcher::notificationPosted,
+        qApp, [](platform::events::Center center, const QString& name) {
+            if (center == platform::events::Center::distributed &&
+                name == QLatin1String(platform::events::kThemeChangedNotification))
+                Palette::systemAppearanceChanged();
+        });
     Kit::setReduceMotionSource(platform::reducemotion::isOn);
     PanelServices s;
     s.fontSmoothingDisabled = [] { return FontSmoothing::isDisabled(); };
@@ -84,14 +99,15 @@ PanelServices systemServices() {
     s.registerLogin = [] { return text(loginitem::registerApp()); };
     s.unregisterLogin = [] { return text(loginitem::unregister()); };
     s.openLoginItemsSettings = [] { loginitem::openSystemSettingsLoginItems(); };
-    s.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    s.openUrl = [](const QString& url) { platform::workspace::open(url.toStdString()); };
     s.applicationIcon = [](const QString& identifier) {
         const auto bundle = platform::workspace::urlForApplication(identifier.toStdString());
-        if (!bundle) return QImage();
-        const auto info = platform::workspace::bundleInfo(*bundle);
-        return info.icon ? QImage(QString::fromStdString(info.icon->string())) : QImage();
+        return bundle ? bundleIcon(QString::fromStdString(bundle->string()), 18) : QImage();
     };
-    s.ownIcon = [] { return QApplication::windowIcon().pixmap(96).toImage(); };
+    s.ownIcon = [] {
+        const auto bundle = platform::bundle::enclosingBundlePath();
+        return bundle ? bundleIcon(QString::fromStdString(bundle->string()), 48) : QImage();
+    };
     s.chooseApplications = chooseBundles;
     s.terminateApp = [] { QCoreApplication::quit(); };
     return s;

@@ -33,7 +33,7 @@ constexpr const char* kSchedule = "Change mode through the day";
 constexpr const char* kLogin = "Open at login";
 constexpr double kGlowMs = 350;
 
-// The application's icon at 48 points, decorative.
+// The application's icon at 48 points, decorative; scaled down smoothly from the larger image.
 class IconView : public QWidget {
 public:
     IconView(QImage image, QWidget* parent) : QWidget(parent), image_(std::move(image)) {
@@ -44,13 +44,18 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         if (image_.isNull()) return;
+        const qreal scale = devicePixelRatioF();
+        if (shown_.isNull() || shown_.devicePixelRatio() != scale) {
+            shown_ = image_.scaled(size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            shown_.setDevicePixelRatio(scale);
+        }
         QPainter p;
         Kit::begin(p, this);
-        p.drawImage(QRectF(rect()), image_);
+        p.drawImage(QRectF(rect()), shown_);
     }
 
 private:
-    QImage image_;
+    QImage image_, shown_;
 };
 
 QVBoxLayout* columnOf(QWidget* widget, int spacing) {

@@ -83,23 +83,32 @@ QSize LogoMark::sizeHint() const {
 void LogoMark::paintEvent(QPaintEvent*) {
     QPainter p;
     Kit::begin(p, this);
-    const double w = 0.68 * size_;
-    const QRectF disc(0, (size_ - w) / 2, w, w);
+    paint(p, QPointF(0, 0), size_, on_, Palette::color(Palette::Role::ink, this),
+          Palette::color(Palette::Role::faint, this));
+}
+
+void LogoMark::paint(QPainter& p, QPointF origin, double size, bool on, const QColor& ink,
+                     const QColor& faint) {
+    p.save();
+    p.translate(origin);
+    const double w = 0.68 * size;
+    const QRectF disc(0, (size - w) / 2, w, w);
     p.setPen(Qt::NoPen);
-    if (on_) {
+    if (on) {
         QLinearGradient sun(disc.topLeft(), disc.bottomRight());
         sun.setColorAt(0, Palette::sunLight());
         sun.setColorAt(1, Palette::sunDeep());
         p.setBrush(sun);
         p.drawEllipse(disc);
     } else {
-        const double line = 0.05 * size_;
-        p.setPen(QPen(Palette::color(Palette::Role::faint, this), line));
+        const double line = 0.05 * size;
+        p.setPen(QPen(faint, line));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(disc.adjusted(line / 2, line / 2, -line / 2, -line / 2));
         p.setPen(Qt::NoPen);
     }
-    const double bar = 0.13 * size_;
-    p.setBrush(Palette::color(Palette::Role::ink, this));
-    p.drawRoundedRect(QRectF((w - bar) / 2, 0, bar, size_), bar / 2, bar / 2);
+    const double bar = 0.13 * size;
+    p.setBrush(ink);
+    p.drawRoundedRect(QRectF((w - bar) / 2, 0, bar, size), bar / 2, bar / 2);
+    p.restore();
 }

@@ -8,6 +8,7 @@
 // closes the subpath). 1000 units are `size` points, y runs down and 0 is the baseline, 740 units
 // below the top. Numbers that do not read are dropped; numbers beyond a command's are ignored;
 // a command short of numbers is skipped.
+#include <QColor>
 #include <QPainterPath>
 #include <QWidget>
 
@@ -48,6 +49,9 @@ public:
     explicit LogoMark(bool on, double size = 34, QWidget* parent = nullptr);
     void setOn(bool on);
     QSize sizeHint() const override;
+    // Draws the mark `size` high with its box's top-left corner at `origin`, in those colours.
+    static void paint(QPainter& painter, QPointF origin, double size, bool on, const QColor& ink,
+                      const QColor& faint);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -2,10 +2,18 @@
 
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "host/Root.h"
+#include "host/StandInTools.h"
 #include "host/State.h"
 #include "host/Values.h"
 #include "platform/Bundle.h"
@@ -109,10 +117,20 @@ BundleInfo bundleInfo(const std::filesystem::path& bundle) {
     if (result.name.empty()) result.name = bundle.stem().string();
     std::string icon = infoString(info, "CFBundleIconFile");
     if (!icon.empty() && icon.find('/') == std::string::npos) {
-        fs::path file = bundle / "Contents" / "Resources" / icon;
-        if (!file.has_extension()) file += ".png";
+        // A name without an extension is an icon family, as on the Mac, or a plain PNG.
+        const fs::path named = bundle / "Contents" / "Resources" / icon;
+        std::vector<fs::path> candidates{named};
+        if (!named.has_extension()) {
+            candidates = {named, named};
+            candidates[0] += ".icns";
+            candidates[1] += ".png";
+        }
         std::error_code ec;
-        if (fs::is_regular_file(file, ec)) result.icon = file;
+        for (const fs::path& file : candidates)
+            if (fs::is_regular_file(file, ec)) {
+                result.icon = file;
+                break;
+            }
     }
     return result;
 }
@@ -129,6 +147,48 @@ std::optional<std::filesystem::path> urlForApplication(const std::string& bundle
     for (const auto& bundle : bundles)
         if (bundleInfo(bundle).identifier == bundleIdentifier) return bundle;
     return std::nullopt;
+}
+
+namespace {
+
+// A scheme: a letter, then letters, digits, "+", "-" or ".", up to the first ":".
+bool hasScheme(const std::string& url) {
+    const auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 ||
+        !std::isalpha(static_cast<unsigned char>(url[0])))
+        return false;
+    return std::all_of(url.begin(), url.begin() + long(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+std::optional<std::filesystem::path> desktopOpener() {
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    const char* path = std::getenv("PATH");
+    if (!desktop || !*desktop || !path) return std::nullopt;
+    std::stringstream dirs(path);
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        if (dir.empty()) continue;
+        const auto candidate = std::filesystem::path(dir) / "xdg-open";
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool open(const std::string& url) {
+    if (!hasScheme(url)) return false;
+    host::tools::recordOpenedURL(url);
+    if (const auto opener = desktopOpener()) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const auto child = process::spawn(
+            opener->string(), {url}, {.ownProcessGroup = true, .stdoutFd = null, .stderrFd = null});
+        if (null >= 0) ::close(null);
+        // The opener hands the URL on and ends soon; it is reaped aside, never waited for here.
+        if (child.ok()) std::thread([pid = child.pid] { ::waitpid(pid, nullptr, 0); }).detach();
+    }
+    return true;
 }
 
 }  // namespace platform::workspace

@@ -35,8 +35,16 @@ std::optional<std::filesystem::path> urlForApplication(const std::string& bundle
 struct BundleInfo {
     std::string identifier;  // CFBundleIdentifier
     std::string name;        // CFBundleDisplayName, else CFBundleName, else the folder's stem
-    std::optional<std::filesystem::path> icon;  // Contents/Resources/CFBundleIconFile, if there
+    // Contents/Resources/CFBundleIconFile, if there (without an extension: NAME.icns, else
+    // NAME.png); platform/IconFamily reads it.
+    std::optional<std::filesystem::path> icon;
 };
 BundleInfo bundleInfo(const std::filesystem::path& bundle);
+
+// Opens a URL in the user's default application for its scheme (NSWorkspace open): the
+// simulated Mac notes it under "openedURLs", and on a Linux desktop session (one that names
+// itself in XDG_CURRENT_DESKTOP) with xdg-open installed, the desktop's opener gets it too.
+// False, and nothing opened, for text without a scheme.
+bool open(const std::string& url);
 
 }  // namespace platform::workspace

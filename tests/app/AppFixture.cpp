@@ -1,8 +1,13 @@
 #include "AppFixture.h"
 
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QThread>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/Bundle.h"
 
@@ -11,11 +16,21 @@ namespace apptest {
 void AppFixture::SetUp() {
     HostFixture::SetUp();
     if (!QApplication::instance()) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        // Offscreen, unless told otherwise, on one screen of the size people try the panel on.
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        if (!platform || std::string(platform) == "offscreen") {
+            const auto config = std::filesystem::temp_directory_path() /
+                                ("mirl-app-screen-" + std::to_string(::getpid()) + ".json");
+            std::ofstream(config) << R"({"screens": [{"name": "Built-in", "x": 0, "y": 0,
+                "width": 1440, "height": 900, "dpr": 1}]})";
+            ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
+        }
         static int argc = 1;
         static char name[] = "app_tests";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
+        std::filesystem::remove(std::filesystem::temp_directory_path() /
+                                ("mirl-app-screen-" + std::to_string(::getpid()) + ".json"));
     }
     // Acts as the application, so its settings domain is the standard defaults.
     platform::bundle::setMainIdentifierForTesting("app.mirl.Screen");

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <fstream>
 
@@ -13,6 +14,9 @@
 #include "host/State.h"
 #include "host/Verbs.h"
 #include "overlay/ScreenOverlay.h"
+#include "panel/Disclosure.h"
+#include "panel/PaperAppExceptions.h"
+#include "panel/Pill.h"
 #include "panel/TovePanel.h"
 #include "platform/Defaults.h"
 
@@ -97,6 +101,62 @@ TEST_F(ToveDelegateTest, TheStatusButtonTogglesAndEscapeCloses) {
               QPoint(1590, 24));
     EXPECT_EQ(Popover::placement(QRect(500, 1050, 24, 24), QSize(330, 600), screen),
               QPoint(347, 450));
+}
+
+// With the schedule on and eight paused applications open the panel is taller than the 900-pixel
+// screen: the popover stays under the status button and inside the screen, is placed again as
+// the panel grows and shrinks while it shows, and its footer scrolls into view.
+TEST_F(ToveDelegateTest, TheTallPanelFitsTheScreenAndItsFooterStaysReachable) {
+    standard().set("toveOpened", true);
+    delegate->launch();
+    Engine& engine = Engine::shared();
+    engine.setAutoSchedule(true);
+    QMap<QString, QString> apps;
+    for (int i = 1; i <= 8; ++i)
+        apps.insert(QString("com.example.App%1").arg(i), QString("Application %1").arg(i));
+    engine.setPauseApps(apps);
+    spinFor(std::chrono::milliseconds(100));  // the schedule's mode on screen before the panel
+    Popover& popover = *delegate->popover();
+    TovePanel* panel = delegate->panel();
+    emit delegate->item()->clicked();
+    ASSERT_TRUE(popover.isVisible());
+    const QRect screen = popover.screen()->availableGeometry();
+    ASSERT_EQ(screen.height(), 900);
+    const QRect button = delegate->item()->buttonGeometry();
+    EXPECT_EQ(popover.height(), panel->height()) << "the closed list fits whole";
+
+    panel->pauseGroup()->setOpen(true);
+    ASSERT_TRUE(spinUntil([&] { return panel->height() > screen.bottom() - button.bottom(); }))
+        << "too short to show the fault: " << panel->height();
+    spinFor(std::chrono::milliseconds(100));
+    const QRect frame = popover.geometry();
+    EXPECT_EQ(frame.top(), button.bottom() + 1) << "not under the status button";
+    EXPECT_EQ(frame.bottom(), screen.bottom());
+    auto* scroll = popover.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(scroll, nullptr);
+    scroll->ensureWidgetVisible(panel->versionLine() ? panel->versionLine() : panel->quitButton());
+    for (QWidget* footer : {static_cast<QWidget*>(panel->quitButton()), panel->versionLine()}) {
+        if (!footer) continue;
+        EXPECT_TRUE(frame.contains(QRect(footer->mapToGlobal(QPoint()), footer->size())))
+            << footer->metaObject()->className() << " out of reach";
+    }
+
+    panel->pauseGroup()->setOpen(false);
+    ASSERT_TRUE(spinUntil([&] { return popover.height() == panel->height(); }))
+        << popover.height() << " for a panel of " << panel->height() << " hint "
+        << panel->sizeHint().height();
+    EXPECT_EQ(popover.pos(), Popover::placement(button, popover.size(), screen));
+    engine.setPauseApps({});
+    engine.setAutoSchedule(false);
+    delegate->willTerminate();
+}
+
+TEST_F(ToveDelegateTest, ThePopoverIsNeverTallerThanTheRoomBesideItsAnchor) {
+    const QRect screen(0, 25, 1440, 875);  // below a 25-pixel menu bar
+    EXPECT_EQ(Popover::maxHeight(QRect(1200, 0, 24, 24), screen), 875);
+    EXPECT_EQ(Popover::maxHeight(QRect(1200, 25, 24, 24), screen), 851) << "the room below it";
+    EXPECT_EQ(Popover::maxHeight(QRect(1200, 876, 24, 24), screen), 851) << "the room above it";
+    EXPECT_EQ(Popover::maxHeight(QRect(1200, 2000, 24, 24), screen), 875) << "never the screen's";
 }
 
 // An offered release reaches the tool tip, escaped, and the panel's offer row; a wake notice of

@@ -89,8 +89,8 @@ struct Desktop::Connection : XcbConnection {
     using XcbConnection::XcbConnection;
 };
 
-Desktop::Desktop() {
-    if (!startXvfb()) return;
+Desktop::Desktop(QSize screen) {
+    if (!startXvfb(screen)) return;
     const char* wanted = std::getenv("MIRL_E2E_DESKTOP");
     if (wanted && std::string(wanted) == "openbox" && !startWindowManager()) return;
     if (!startCompositor() || !startBus()) return;
@@ -113,10 +113,12 @@ Desktop::~Desktop() {
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
-bool Desktop::startXvfb() {
+bool Desktop::startXvfb(QSize screen) {
     std::string number;
+    const std::string size =
+        std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24";
     const pid_t pid = startReadingLine(
-        MIRL_XVFB, {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, number);
+        MIRL_XVFB, {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"}, number);
     if (pid > 0) started_.push_back(pid);
     if (pid <= 0 || number.empty()) {
         error_ = "Xvfb did not start";
@@ -239,9 +241,20 @@ QRect Desktop::windowGeometry(const std::string& namePattern) const {
     return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
 }
 
-bool Desktop::click(const QPoint& at) const {
+bool Desktop::click(const QPoint& at, int button) const {
+    const pid_t pid = startProgram(MIRL_XDOTOOL,
+                                   {"mousemove", std::to_string(at.x()), std::to_string(at.y()),
+                                    "click", std::to_string(button)},
+                                   {.out = "/dev/null", .err = "/dev/null"});
+    return pid > 0 && waitExit(pid) == 0;
+}
+
+bool Desktop::scroll(const QPoint& at, int steps) const {
+    // X has no wheel of its own: buttons 4 and 5 are its notches up and down.
     const pid_t pid = startProgram(
-        MIRL_XDOTOOL, {"mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"},
+        MIRL_XDOTOOL,
+        {"mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "--repeat",
+         std::to_string(std::abs(steps)), "--delay", "30", steps > 0 ? "5" : "4"},
         {.out = "/dev/null", .err = "/dev/null"});
     return pid > 0 && waitExit(pid) == 0;
 }

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ namespace mirltest {
 
 class Desktop {
 public:
-    Desktop();
+    // A screen of `screen` pixels (24-bit colour).
+    explicit Desktop(QSize screen = QSize(1280, 800));
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -38,7 +40,9 @@ public:
     // The first mapped window whose name matches, in screen coordinates; empty when none.
     QRect windowGeometry(const std::string& namePattern) const;
     // Clicks the left button at `at` in screen coordinates; whether xdotool did.
-    bool click(const QPoint& at) const;
+    bool click(const QPoint& at, int button = 1) const;
+    // Turns the mouse wheel at `at` by `steps` notches: down for positive steps, up for negative.
+    bool scroll(const QPoint& at, int steps) const;
     // Types `key` into whatever holds the keyboard now; whether xdotool did.
     bool typeKey(const std::string& key) const;
 
@@ -59,7 +63,7 @@ public:
     bool allAbove(const std::string& namePattern, std::uint32_t window) const;
 
 private:
-    bool startXvfb();
+    bool startXvfb(QSize screen);
     bool startWindowManager();
     bool startCompositor();
     bool startBus();

@@ -358,6 +358,63 @@ TEST_F(AppTest, ClickingTheStatusItemOpensAndClosesThePanel) {
     EXPECT_FALSE(mirltest::waitExit(app, 0ms));
 }
 
+// The panel's "Pause in selected apps" header, from the panel's top-left corner (no notice
+// above the tiles on a fresh simulated Mac).
+constexpr QPoint kPauseGroup(165, 368);
+
+// On a 1440 x 900 screen in the dark appearance, with the schedule on and eight paused
+// applications, opening the list makes the panel taller than the screen: the popover stays
+// under the status item and inside the screen, and its end scrolls into view. The two shots are
+// kept for people to look at.
+TEST_F(AppTest, TheTallDarkPanelFitsTheScreenAndScrollsToItsEnd) {
+    desktop_.reset();
+    desktop_ = std::make_unique<mirltest::Desktop>(QSize(1440, 900));
+    ASSERT_EQ(desktop_->error(), "");
+    host::set("appearance", "dark");
+    domain().set("toveOpened", true);
+    domain().set("autoSchedule", true);
+    plist::Dict apps;
+    for (int i = 1; i <= 8; ++i)
+        apps["com.example.App" + std::to_string(i)] = "Application " + std::to_string(i);
+    domain().set("paperPauseApps", apps);
+    const pid_t app = launch();
+    expectRunning(app);
+    ASSERT_TRUE(clickStatusItem());
+    ASSERT_TRUE(waitUntil([&] { return panelShown(); }));
+    const QRect strip = desktop_->windowGeometry(kStatusStrip);
+    const QRect closed = desktop_->windowGeometry(kPanel);
+    ASSERT_TRUE(desktop_->click(closed.topLeft() + kPauseGroup));
+    QRect open;
+    ASSERT_TRUE(waitUntil([&] {
+        open = desktop_->windowGeometry(kPanel);
+        return open.height() > closed.height();
+    })) << "the list did not open";
+    std::this_thread::sleep_for(300ms);  // its rows painted
+    open = desktop_->windowGeometry(kPanel);
+    EXPECT_GE(open.top(), strip.bottom()) << "over the status item";
+    EXPECT_LE(open.bottom(), 899) << "taller than the screen";
+    EXPECT_GT(open.height(), 800) << "the panel should need all the room there is";
+
+    auto shotOf = [&](const QRect& area) {
+        const QImage shot = desktop_->screenshot().copy(area);
+        EXPECT_FALSE(shot.isNull());
+        return shot;
+    };
+    const QImage top = shotOf(open);
+    // The dark paper under the tiles and under the list's rows alike.
+    for (const QPoint at : {QPoint(10, 120), QPoint(40, kPauseGroup.y() + 80)})
+        EXPECT_LT(qGray(top.pixel(at)), 60) << "not the dark paper at " << at.x() << "," << at.y();
+    fs::create_directories(MIRL_ARTIFACTS_DIR);
+    top.save(QString::fromUtf8(MIRL_ARTIFACTS_DIR "/panel-dark-list.png"));
+
+    ASSERT_TRUE(desktop_->scroll(open.center() + QPoint(0, open.height() / 4), 30));
+    std::this_thread::sleep_for(300ms);
+    const QImage end = shotOf(desktop_->windowGeometry(kPanel));
+    EXPECT_GT(meanDifference(top, end), 5) << "the panel did not scroll";
+    end.save(QString::fromUtf8(MIRL_ARTIFACTS_DIR "/panel-tall.png"));
+    EXPECT_TRUE(panelShown());
+}
+
 // The first process that runs `executable` and is not `other`; 0 when none.
 pid_t processOf(const fs::path& executable, pid_t other) {
     for (const auto& entry : fs::directory_iterator("/proc")) {

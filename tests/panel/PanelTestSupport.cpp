@@ -1,5 +1,8 @@
 #include "PanelTestSupport.h"
 
+#include <QHash>
+#include <cmath>
+
 #include <QPainter>
 #include <cstdlib>
 
@@ -129,7 +132,10 @@ PanelServices FakeSystem::services() {
     s.openUrl = [this](const QString& url) { urls << url; };
     s.applicationIcon = [](const QString&) { return QImage(); };
     s.ownIcon = [] { return QImage(); };
-    s.chooseApplications = [this] { return chosen; };
+    s.chooseApplications = [this](QWidget* over) {
+        chooserOver = over;
+        return chosen;
+    };
     s.terminateApp = [this] { ++quits; };
     return s;
 }
@@ -154,6 +160,36 @@ bool near(const QColor& a, const QColor& b, int tolerance) {
            std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance &&
            std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::pair<QColor, QColor> textAndBackground(const QImage& image, const QRect& area) {
+    const double s = image.devicePixelRatio();
+    const QRect pixels(QPoint(int(area.left() * s), int(area.top() * s)), area.size() * s);
+    QHash<QRgb, int> counts;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x) ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > most) most = it.value(), background = it.key();
+    QColor text = QColor::fromRgba(background);
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (contrast(QColor::fromRgba(it.key()), QColor::fromRgba(background)) >
+            contrast(text, QColor::fromRgba(background)))
+            text = QColor::fromRgba(it.key());
+    return {text, QColor::fromRgba(background)};
 }
 
 }  // namespace paneltest

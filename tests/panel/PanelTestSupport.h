@@ -80,6 +80,7 @@ struct FakeSystem {
     int quits = 0;
     QStringList urls;
     std::optional<QStringList> chosen;
+    QWidget* chooserOver = nullptr;  // the window the chooser was shown in front of
     PanelServices services();
 };
 
@@ -89,6 +90,11 @@ QImage render(QWidget& widget, double scale = 1.0);
 QColor pixel(const QImage& image, double x, double y);
 // Colours within `tolerance` per channel (0..255).
 bool near(const QColor& a, const QColor& b, int tolerance = 3);
+// The contrast ratio of two colours (1 to 21), from their relative luminance.
+double contrast(const QColor& a, const QColor& b);
+// The text colour in `area` of the image (in points): the pixel that stands out most from the
+// area's most common colour, which is the background; both returned.
+std::pair<QColor, QColor> textAndBackground(const QImage& image, const QRect& area);
 
 // A plain window holding a panel, as the application's popover does; it owns the panel.
 template <class Panel>

@@ -1,11 +1,16 @@
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 
 #include "PanelTestSupport.h"
+#include "panel/Disclosure.h"
+#include "panel/Palette.h"
 #include "panel/PaperAppExceptions.h"
 #include "panel/Pill.h"
+#include "panel/ScrollIndicator.h"
 #include "panel/TextLine.h"
+#include "panel/TovePanel.h"
 
 using namespace paneltest;
 
@@ -98,6 +103,9 @@ TEST_F(PaperAppExceptionsTest, AddThroughChooserAndAlertOnUnusableItem) {
     EXPECT_EQ(list.alert()->text(), "Some apps could not be added");
     EXPECT_EQ(list.alert()->informativeText(),
               "Choose a macOS app with a valid bundle identifier.");
+    // The chooser and the alert stand in front of the panel's own window.
+    EXPECT_EQ(system.chooserOver, list.window());
+    EXPECT_EQ(list.alert()->parentWidget(), list.window());
     list.alert()->reject();
     EXPECT_FALSE(list.invalidSelection());
 }
@@ -111,6 +119,49 @@ TEST_F(PaperAppExceptionsTest, RemovingTheLastEntryLeavesTextAndButton) {
     EXPECT_TRUE(list.rows().isEmpty());
     EXPECT_NE(list.addButton(), nullptr);
     EXPECT_EQ(list.addButton()->text(), "Add Apps…");
+}
+
+// Eight rows in the dark panel: they scroll on the panel's own paper under the kit's indicator,
+// and every name that shows reads at 4.5:1 or better against what stands behind it.
+TEST_F(PaperAppExceptionsTest, EightRowsInTheDarkReadOnThePanelsPaper) {
+    for (int i = 0; i < 8; ++i)
+        model.apps_.insert(QString("id.%1").arg(i), QString("Application %1").arg(i + 1));
+    UpdatesModel updates;
+    TovePanel panel(model, updates, services);
+    Palette::setAppearance(&panel, Appearance::dark);
+    panel.show();
+    panel.pauseGroup()->setOpen(true);
+    panel.adjustSize();
+    QScrollArea* scroll = panel.pauseList()->scrollArea();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the platform's scroll bar shows";
+    auto* indicator = scroll->findChild<ScrollIndicator*>();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isVisible());
+
+    const QImage image = render(panel, 2.0);
+    const QColor paper = Palette::color(Palette::Role::paper, Appearance::dark);
+    const QRect viewport(scroll->viewport()->mapTo(&panel, QPoint()), scroll->viewport()->size());
+    int shown = 0;
+    for (QWidget* row : panel.pauseList()->rows()) {
+        auto* name = row->findChild<TextLine*>();
+        const QRect area(name->mapTo(&panel, QPoint()), name->size());
+        if (!viewport.contains(area)) continue;
+        const auto [text, background] = textAndBackground(image, area);
+        EXPECT_TRUE(near(background, paper, 12))
+            << name->text().toStdString() << " stands on " << background.name().toStdString();
+        EXPECT_GE(contrast(text, background), 4.5) << name->text().toStdString();
+        ++shown;
+    }
+    EXPECT_EQ(shown, 5);
+    // The thumb stands out from the paper, at the top while the list is at its start.
+    const QRectF thumb = indicator->thumb();
+    ASSERT_FALSE(thumb.isEmpty());
+    const QPoint middle = indicator->mapTo(&panel, thumb.center().toPoint());
+    EXPECT_GE(contrast(pixel(image, middle.x(), middle.y()), paper), 2.0);
+    EXPECT_EQ(thumb.top(), 0);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_EQ(indicator->thumb().bottom(), indicator->height());
 }
 
 }  // namespace

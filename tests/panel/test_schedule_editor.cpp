@@ -47,6 +47,54 @@ TEST_F(ScheduleEditorTest, MenusShowAndWriteHoursAndModes) {
     EXPECT_FALSE(menu->actions()[0]->isChecked());
 }
 
+// Of an exclusive choice only the current one carries a mark: the others are no check boxes.
+TEST_F(ScheduleEditorTest, MenusMarkOnlyTheCurrentChoice) {
+    FakeModel model;
+    ScheduleEditor editor(model);
+    for (MenuPill* pill :
+         {editor.hourMenu(PanelModel::Period::day), editor.modeMenu(PanelModel::Period::evening)}) {
+        std::unique_ptr<QMenu> menu(pill->buildMenu());
+        QStringList marked;
+        for (const QAction* action : menu->actions())
+            if (action->isCheckable()) marked << action->text();
+        EXPECT_EQ(marked, QStringList{pill->currentText()}) << pill->label().toStdString();
+    }
+}
+
+struct LocaleRow {
+    const char* name;
+    const char* locale;
+    const char* seven;  // the label of 7 o'clock
+};
+
+class HourLabelLocaleTest : public ScheduleEditorTest,
+                            public ::testing::WithParamInterface<LocaleRow> {};
+
+// The short time style never shows seconds, though some locales' short formats (C's) carry them.
+TEST_P(HourLabelLocaleTest, ShortTimeWithoutSeconds) {
+    const QLocale locale(QString::fromLatin1(GetParam().locale));
+    if (QString(GetParam().locale) != "C" && locale.name() != GetParam().locale)
+        GTEST_SKIP() << GetParam().locale << " is not known here";
+    QString label = ScheduleEditor::hourLabel(7, QDate(2026, 6, 1), QTimeZone("UTC"), locale);
+    label.replace(QChar(0x202F), ' ');  // newer locale data sets a narrow space before AM/PM
+    EXPECT_EQ(label, GetParam().seven);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, HourLabelLocaleTest,
+                         ::testing::Values(LocaleRow{"C", "C", "07:00"},
+                                           LocaleRow{"en_US", "en_US", "7:00 AM"},
+                                           LocaleRow{"de_DE", "de_DE", "07:00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScheduleEditorTest, NoLocaleShowsSeconds) {
+    for (const QLocale& locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+        EXPECT_EQ(ScheduleEditor::shortTime(QTime(7, 0, 59), locale),
+                  ScheduleEditor::shortTime(QTime(7, 0, 0), locale))
+            << locale.name().toStdString() << ": "
+            << locale.timeFormat(QLocale::ShortFormat).toStdString();
+}
+
 TEST_F(ScheduleEditorTest, DigitsKeepTheirWidth) {
     const QFontMetricsF fm(QFont("Inter", 12));
     EXPECT_DOUBLE_EQ(tabularWidth(fm, "11:11"), tabularWidth(fm, "08:00"));

@@ -1,14 +1,20 @@
+#include <QFileDialog>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include "PanelTestSupport.h"
 #include "engine/Engine.h"
 #include "host/State.h"
+#include "host/Verbs.h"
 #include "panel/InkSwitch.h"
 #include "panel/Kit.h"
 #include "panel/ModeTile.h"
 #include "panel/Palette.h"
+#include "panel/Pill.h"
 #include "panel/TovePanel.h"
 #include "platform/Bundle.h"
+#include "platform/qt/StateWatcher.h"
 #include "support/HostFixture.h"
 #include "system/Domain.h"
 
@@ -86,6 +92,54 @@ TEST_F(SystemServicesTest, MadeForTheEngine) {
     EXPECT_EQ(quits, 1);
     window.panel->tile(Mode::amber)->click();
     EXPECT_EQ(engine.mode(), Mode::amber);
+}
+
+// The open panel repaints in the other variant when the system's appearance changes: what its
+// window shows (the backing store), not a fresh render.
+TEST_F(SystemServicesTest, AnAppearanceChangeRepaintsTheOpenPanel) {
+    PanelServices services = systemServices();
+    services.ownIcon = [] { return QImage(); };
+    TovePanel panel(model, updates, services);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    auto shown = [&] {
+        QCoreApplication::processEvents();
+        const QImage window = panel.screen()->grabWindow(panel.winId()).toImage();
+        return window.pixelColor(325, window.height() - 3);
+    };
+    EXPECT_TRUE(near(shown(), Palette::color(Palette::Role::paper, Appearance::light)));
+    host::verbs::appearance("dark");
+    platform::qt::StateWatcher::shared().check();
+    EXPECT_TRUE(near(shown(), Palette::color(Palette::Role::paper, Appearance::dark)))
+        << shown().name().toStdString();
+}
+
+// "Get the full Mirl" asks the workspace, so the simulated Mac hears of it.
+TEST_F(SystemServicesTest, TheMakersPageOpensThroughTheWorkspace) {
+    ::unsetenv("XDG_CURRENT_DESKTOP");
+    TovePanel panel(model, updates, systemServices());
+    panel.makerButton()->click();
+    EXPECT_EQ(host::read()["openedURLs"], host::Json::array({makerSiteUrl().toStdString()}));
+}
+
+// The chooser stands in front of the window it is given and hands on every chosen item, one
+// that is no application included, so that the engine can say which could not be added.
+TEST_F(SystemServicesTest, TheChooserHandsOnEveryChosenItem) {
+    const auto notes = std::filesystem::path(root()) / "Applications" / "Notes";
+    std::filesystem::create_directories(notes);
+    QWidget panelWindow;
+    QWidget* shownOver = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownOver = dialog->parentWidget();
+        dialog->selectFile(QString::fromStdString(notes.string()));
+        static_cast<QDialog*>(dialog)->accept();  // as the confirm button does
+    });
+    const auto chosen = systemServices().chooseApplications(&panelWindow);
+    EXPECT_EQ(shownOver, &panelWindow);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QStringList{QString::fromStdString(notes.string())});
 }
 
 }  // namespace

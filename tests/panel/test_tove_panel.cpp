@@ -458,4 +458,66 @@ TEST_F(TovePanelTest, KeyboardActivatesControls) {
     EXPECT_EQ(model.writes.last(), "noDither=1");
 }
 
+// The header shows the bundle's own icon, read from its Info.plist as the workspace reads any
+// application's: the lit logo mark on paper.
+TEST_F(TovePanelTest, HeaderShowsTheBundlesIcon) {
+    const QImage icon = bundleIcon(QStringLiteral(MIRL_BUNDLE_DIR), 48);
+    ASSERT_FALSE(icon.isNull()) << "the bundle has no icon its Info.plist names";
+    EXPECT_EQ(icon.width(), 128);  // the family's entry for 48 points at 2x
+    PanelServices services = system.services();
+    services.ownIcon = [icon] { return icon; };
+    TovePanel panel(model, updates, services);
+    panel.show();
+    panel.adjustSize();
+    const QImage image = render(panel, 2.0);
+    const QWidget* square = panel.header()->childAt(30, panel.header()->height() / 2);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->size(), QSize(48, 48));
+    const QPoint centre = square->mapTo(&panel, QPoint(24, 24));
+    // The ink bar at the centre, the sun disc beside it, the paper square near its edge.
+    const QColor ink = Palette::color(Palette::Role::ink, Appearance::light);
+    EXPECT_TRUE(near(pixel(image, centre.x(), centre.y()), ink, 40));
+    const QColor sun = pixel(image, centre.x() - 8, centre.y() + 4);
+    EXPECT_GT(sun.red(), 200);
+    EXPECT_LT(sun.blue(), 100);
+    EXPECT_GT(pixel(image, centre.x() - 18, centre.y() - 18).blue(), 180) << "no paper square";
+    QDir().mkpath(QString(MIRL_TEST_BIN_DIR) + "/../artifacts");
+    image.copy(0, 0, image.width(), int(panel.header()->geometry().bottom() * 2 + 40))
+        .save(QString(MIRL_TEST_BIN_DIR) + "/../artifacts/panel-header.png");
+}
+
+// A click focuses a control without its ring; Tab moves the focus with the ring; a click takes
+// the ring away again.
+TEST_F(TovePanelTest, TheFocusRingMarksOnlyTheKeyboardFocus) {
+    auto panel = make();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    auto sunPixels = [](QWidget* w) {
+        const QImage image = render(*w, 2.0);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += near(image.pixelColor(x, y), Palette::sunDeep(), 30);
+        return n;
+    };
+    ModeTile* paper = panel->tile(Mode::paper);
+    ModeTile* color = panel->tile(Mode::color);
+    QTest::mouseClick(paper, Qt::LeftButton);
+    ASSERT_TRUE(paper->hasFocus());
+    EXPECT_FALSE(Kit::showsFocusRing(paper));
+    EXPECT_EQ(sunPixels(paper), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(color->hasFocus());
+    EXPECT_TRUE(Kit::showsFocusRing(color));
+    EXPECT_GT(sunPixels(color), 20);
+    QTest::mouseClick(color, Qt::LeftButton);
+    EXPECT_TRUE(color->hasFocus());
+    EXPECT_FALSE(Kit::showsFocusRing(color));
+    EXPECT_EQ(sunPixels(color), 0);
+    // The same for a switch.
+    InkSwitch* schedule = panel->toggle("Change mode through the day");
+    QTest::mouseClick(schedule, Qt::LeftButton);
+    EXPECT_TRUE(schedule->hasFocus());
+    EXPECT_FALSE(Kit::showsFocusRing(schedule));
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/State.h"
 #include "host/Verbs.h"
@@ -13,7 +16,23 @@
 
 namespace {
 
-class WorkspaceTest : public mirltest::HostFixture {};
+class WorkspaceTest : public mirltest::HostFixture {
+protected:
+    // NAME.app in the machine's Applications folder with these Info.plist entries (key, string);
+    // its Contents folder.
+    static std::filesystem::path install(const std::string& name,
+                                         std::vector<std::pair<std::string, std::string>> info) {
+        const auto contents =
+            platform::workspace::applicationsDirectory() / (name + ".app") / "Contents";
+        std::filesystem::create_directories(contents / "Resources");
+        std::ofstream plist(contents / "Info.plist");
+        plist << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)";
+        for (const auto& [key, value] : info)
+            plist << "<key>" << key << "</key><string>" << value << "</string>";
+        plist << "</dict></plist>";
+        return contents;
+    }
+};
 
 TEST_F(WorkspaceTest, FrontmostIsARunningApplicationOrNone) {
     EXPECT_FALSE(platform::workspace::frontmostApplication());
@@ -29,15 +48,9 @@ TEST_F(WorkspaceTest, FrontmostIsARunningApplicationOrNone) {
 }
 
 TEST_F(WorkspaceTest, InstalledApplicationsByIdentifier) {
-    namespace fs = std::filesystem;
-    const fs::path app = platform::workspace::applicationsDirectory() / "Iris.app" / "Contents";
-    fs::create_directories(app / "Resources");
-    std::ofstream(app / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>CFBundleIdentifier</key><string>com.iristech.Iris</string>
-<key>CFBundleName</key><string>Iris</string>
-<key>CFBundleIconFile</key><string>Iris</string>
-</dict></plist>)";
+    const auto app = install("Iris", {{"CFBundleIdentifier", "com.iristech.Iris"},
+                                      {"CFBundleName", "Iris"},
+                                      {"CFBundleIconFile", "Iris"}});
     std::ofstream(app / "Resources" / "Iris.png") << "png";
     const auto found = platform::workspace::urlForApplication("com.iristech.Iris");
     ASSERT_TRUE(found);
@@ -47,6 +60,28 @@ TEST_F(WorkspaceTest, InstalledApplicationsByIdentifier) {
     ASSERT_TRUE(info.icon);
     EXPECT_EQ(info.icon->filename(), "Iris.png");
     EXPECT_FALSE(platform::workspace::urlForApplication("com.other"));
+}
+
+// An icon named without an extension is the bundle's icon family, else a PNG of that name.
+TEST_F(WorkspaceTest, TheIconFamilyComesBeforeAPngOfTheSameName) {
+    const auto app =
+        install("Mirl", {{"CFBundleIdentifier", "app.mirl.Home"}, {"CFBundleIconFile", "AppIcon"}});
+    std::ofstream(app / "Resources" / "AppIcon.png") << "png";
+    EXPECT_EQ(platform::workspace::bundleInfo(app.parent_path()).icon->filename(), "AppIcon.png");
+    std::ofstream(app / "Resources" / "AppIcon.icns") << "icns";
+    EXPECT_EQ(platform::workspace::bundleInfo(app.parent_path()).icon->filename(), "AppIcon.icns");
+}
+
+// A URL is noted by the simulated Mac in the order asked; text without a scheme opens nothing.
+TEST_F(WorkspaceTest, URLsOpenThroughTheSimulatedMac) {
+    ::unsetenv("XDG_CURRENT_DESKTOP");  // no desktop's opener from a test
+    EXPECT_TRUE(platform::workspace::open("https://mirl.app/"));
+    EXPECT_TRUE(platform::workspace::open("mailto:hello@mirl.app"));
+    EXPECT_FALSE(platform::workspace::open("mirl.app/tove"));
+    EXPECT_FALSE(platform::workspace::open(":nothing"));
+    EXPECT_FALSE(platform::workspace::open(""));
+    EXPECT_EQ(host::read()["openedURLs"],
+              host::Json::array({"https://mirl.app/", "mailto:hello@mirl.app"}));
 }
 
 }  // namespace
