@@ -322,6 +322,36 @@ TEST_F(ToveUpdatesInstallTest, ADownloadRefusedByTheServerFails) {
         EXPECT_EQ(entry.path().filename(), "feed.json");
 }
 
+TEST_F(ToveUpdatesInstallTest, ADownloadRedirectedToALessSafeAddressFails) {
+    writeText(tmp / "local.dmg", "a file the redirect must not reach");
+    struct Row {
+        QByteArray target;
+        std::string reason;
+    };
+    const Row rows[] = {
+        {"http://127.0.0.1:" + QByteArray::number(server.port()) + "/plain.dmg",
+         "redirect to a less safe address refused"},
+        // Qt itself refuses a redirect out of http(s); the 302 is then the server's answer.
+        {QByteArray("file://") + (tmp / "local.dmg").c_str(), "the server said no"}};
+    for (const auto& [target, reason] : rows) {
+        SCOPED_TRACE(target.toStdString());
+        auto& u = make();
+        makeRunningCopy(root() / "Apps" / "Mirl Tove.app");
+        offer(server.url("/a.dmg").toStdString(), "ab");
+        server.requests.clear();
+        server.respond = [to = target](const Request&) {
+            return Reply{302, {}, {{"Location", to}}};
+        };
+        u.install();
+        ASSERT_TRUE(waitUntil([&] { return u.stage().kind == Kind::failed; }));
+        EXPECT_EQ(u.stage().message, "The download didn't finish (" + reason + ").");
+        EXPECT_EQ(server.requests.size(), 1u) << "the redirect was not followed";
+        for (const auto& entry : fs::directory_iterator(tmp))
+            EXPECT_EQ(entry.path().filename().string().rfind("MirlTove-", 0), std::string::npos)
+                << "no partial download is left behind";
+    }
+}
+
 TEST_F(ToveUpdatesInstallTest, AnInstallerFailureShowsItsMessageAndRemovesTheImage) {
     auto& u = make();
     makeRunningCopy(root() / "Apps" / "Mirl Tove.app");
