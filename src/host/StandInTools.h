@@ -15,10 +15,10 @@
 //   open BUNDLE|URL
 //
 // The state's "tools" object makes any tool, these and the extra ones alike, misbehave for
-// tests: "tools.hang" lists tools that never finish, "tools.fail.NAME" is text that tool prints before it fails with status 1, and
-// with "tools.log" true every run is appended to "tools.runs" as [NAME, ARGS...].
-// "mounts" lists the attached images' mount points, "openedURLs" what open was given that is
-// not a bundle.
+// tests: "tools.hang" lists tools that never finish, "tools.fail.NAME" is text that tool prints
+// before it fails with status 1, and with "tools.log" true every run is appended to "tools.runs" as
+// [NAME, ARGS...]. "mounts" lists the attached images' mount points, "openedURLs" what open was
+// given that is not a bundle.
 #include <ostream>
 #include <span>
 #include <string>

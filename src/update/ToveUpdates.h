@@ -122,7 +122,7 @@ private:
     QTimer firstCheck_, periodic_, wakeCheck_;
     std::function<void()> terminate_;
     std::unique_ptr<UpdateClient> client_;  // made on first use
-    std::list<platform::Task> openers_;      // download-page openers not yet reaped
+    std::list<platform::Task> openers_;     // download-page openers not yet reaped
 };
 
 }  // namespace update

@@ -33,11 +33,11 @@ TEST_F(BrightnessHUDTest, ThePanelSitsCentredAboveTheBottomOfTheScreen) {
         QRect frame;
         QPoint origin;
     };
-    for (const Row& r : std::vector<Row>{
-             {{0, 0, 1440, 900}, {620, 730}},          // 720 - 100; 900 - 126 - 44
-             {{0, 0, 1366, 768}, {583, 616}},          // 768 - 107.52 - 44, to the nearest
-             {{1440, 0, 1920, 1080}, {2300, 885}},     // a screen to the right
-             {{-800, -600, 800, 600}, {-500, -128}}})  // one up and to the left
+    for (const Row& r :
+         std::vector<Row>{{{0, 0, 1440, 900}, {620, 730}},  // 720 - 100; 900 - 126 - 44
+                          {{0, 0, 1366, 768}, {583, 616}},  // 768 - 107.52 - 44, to the nearest
+                          {{1440, 0, 1920, 1080}, {2300, 885}},     // a screen to the right
+                          {{-800, -600, 800, 600}, {-500, -128}}})  // one up and to the left
         EXPECT_EQ(BrightnessHUD::panelOrigin(r.frame), r.origin) << r.frame.width();
 }
 

@@ -39,8 +39,8 @@ protected:
 };
 
 TEST_F(DiskImageTest, AWellFormedImageUnpacks) {
-    const std::string link = "l 777 " + std::to_string(outside.string().size()) + " a/out\n" +
-                             outside.string() + "\n";
+    const std::string link =
+        "l 777 " + std::to_string(outside.string().size()) + " a/out\n" + outside.string() + "\n";
     ASSERT_EQ(host::diskimage::extract(
                   image("d 755 0 a\n\nf 640 2 a/b\nhi\n" + link + "d 700 0 a/c\n\n"), into),
               "");
@@ -51,8 +51,8 @@ TEST_F(DiskImageTest, AWellFormedImageUnpacks) {
 }
 
 TEST_F(DiskImageTest, RefusesRecordsThatWouldLeaveTheFolder) {
-    const std::string outsideLink = "l 777 " + std::to_string(outside.string().size()) +
-                                    " link\n" + outside.string() + "\n";
+    const std::string outsideLink =
+        "l 777 " + std::to_string(outside.string().size()) + " link\n" + outside.string() + "\n";
     struct Row {
         const char* what;
         std::string records;

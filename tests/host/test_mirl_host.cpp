@@ -218,10 +218,10 @@ TEST_F(MirlHost, EventVerbs) {
 // The "tools" settings hold for every tool the help names, whichever code stands in for it.
 TEST_F(MirlHost, EveryToolHonoursTheToolsSettings) {
     const std::vector<std::vector<std::string>> runs = {
-        {"hdiutil", "detach", "/nowhere"}, {"codesign", "-d", "/nowhere"},
+        {"hdiutil", "detach", "/nowhere"},   {"codesign", "-d", "/nowhere"},
         {"ditto", "/nowhere", "/elsewhere"}, {"xattr", "-p", "n", "/nowhere"},
-        {"open", "https://example.com/"},  {"killall", "Dock"},
-        {"osascript", "-e", "return 1"},   {"pmset", "-g", "custom"}};
+        {"open", "https://example.com/"},    {"killall", "Dock"},
+        {"osascript", "-e", "return 1"},     {"pmset", "-g", "custom"}};
     for (const auto& run : runs) {
         SCOPED_TRACE(run[0]);
         std::vector<std::string> args = {"tool"};

@@ -36,8 +36,8 @@ TEST_F(TaskTest, StandardInputIsTheNullDevice) {
     ASSERT_EQ(::pipe(ours), 0);
     const int saved = ::dup(STDIN_FILENO);
     ::dup2(ours[0], STDIN_FILENO);
-    Task input = Task::launch("/bin/readlink", {"/proc/self/fd/0"}, Task::Stream::Pipe,
-                              Task::Stream::Null);
+    Task input =
+        Task::launch("/bin/readlink", {"/proc/self/fd/0"}, Task::Stream::Pipe, Task::Stream::Null);
     ::dup2(saved, STDIN_FILENO);
     for (int fd : {saved, ours[0], ours[1]}) ::close(fd);
     EXPECT_EQ(input.readOutputToEnd(), "/dev/null\n") << "not our standard input";

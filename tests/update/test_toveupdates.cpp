@@ -284,8 +284,7 @@ std::vector<pid_t> children() {
         const auto close = stat.rfind(')');
         int parent = 0;
         if (close != std::string::npos &&
-            std::sscanf(stat.c_str() + close + 1, " %*c %d", &parent) == 1 &&
-            parent == ::getpid())
+            std::sscanf(stat.c_str() + close + 1, " %*c %d", &parent) == 1 && parent == ::getpid())
             found.push_back(std::stoi(name));
     }
     return found;
