@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "QuietQt.h"
 #include "engine/Engine.h"
 #include "platform/Bundle.h"
 #include "system/Domain.h"
@@ -50,6 +51,7 @@ BENCHMARK(BM_FadeTick)->Unit(benchmark::kMicrosecond)->Repetitions(10)->DisplayA
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    mirlbench::quietQt();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

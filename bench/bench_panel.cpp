@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "QuietQt.h"
 #include "app/Popover.h"
 #include "app/ToveDelegate.h"
 #include "panel/TovePanel.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     if (!mkdtemp(root.data())) return 1;
     ::setenv("MIRL_HOST", root.c_str(), 1);
     if (!std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    mirlbench::quietQt();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

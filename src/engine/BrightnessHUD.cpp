@@ -47,6 +47,13 @@ double fillWidth(double level) {
     return kTrackWidth * std::min(level, 1.0);
 }
 
+QPoint panelOrigin(const QRect& frame) {
+    // The frame's edges, not QRect::center()/bottom(), which are inclusive pixel indices.
+    const double left = frame.x() + frame.width() / 2.0 - kWidth / 2.0;
+    const double top = frame.y() + frame.height() - 0.14 * frame.height() - kHeight;
+    return {static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top))};
+}
+
 bool showSystemIndicator(double level) {
     objc::Id osd = manager();
     if (!osd) return false;
@@ -101,8 +108,7 @@ void Panel::showLevel(double level) {
     // A show during the fade-out takes the panel back: the fade must not hide it afterwards.
     fade_.stop();
     fillBar_->setGeometry(0, 0, static_cast<int>(std::lround(fillWidth(level))), 6);
-    const QRect frame = screen->geometry();
-    move(frame.center().x() - kWidth / 2, frame.bottom() - kHeight - int(0.14 * frame.height()));
+    move(panelOrigin(screen->geometry()));
     setWindowOpacity(1.0);
     QWidget::show();
     raise();

@@ -17,6 +17,9 @@ inline constexpr int totalSegments = 64;
 int filledSegments(double level);
 // Fill bar width in the fallback panel's 138-point track.
 double fillWidth(double level);
+// Where the fallback panel's top-left corner goes on a screen with this frame: centred, its
+// bottom edge 14 % of the screen's height above the screen's bottom edge.
+QPoint panelOrigin(const QRect& screenFrame);
 
 // The system indicator when its framework, class, manager and selector are all there, else the
 // fallback panel; without a screen nothing shows.

@@ -1,8 +1,9 @@
 #pragma once
 // The simulated Mac's system tools, run as `mirl-host tool NAME ARGS...` in place of
 // /usr/bin/killall, /usr/bin/osascript and /usr/bin/pmset (platform/Task.h maps the paths).
-// They use the platform layer, so they are built into mirl-host itself; host/StandInTools.h has
-// the other tools. Each acts on the state as the real tool's effect would and answers the
+// They use the platform layer, so they are built into mirl-host itself, which runs them through
+// host::tools::run (host/StandInTools.h, the other tools) so that the state's "tools" settings
+// hold for them too. Each acts on the state as the real tool's effect would and answers the
 // tool's exit status.
 #include <string>
 #include <vector>

@@ -361,7 +361,8 @@ void recordOpenedURL(const std::string& url) {
     });
 }
 
-int run(const std::string& name, const Args& args, std::ostream& out, std::ostream& err) {
+int run(const std::string& name, const Args& args, std::ostream& out, std::ostream& err,
+        std::span<const Extra> extra) {
     const Json state = host::read();
     if (const Json* hang = values::member(values::member(state, "tools"), "hang");
         hang && hang->is_array() &&
@@ -385,7 +386,12 @@ int run(const std::string& name, const Args& args, std::ostream& out, std::ostre
     if (name == "ditto") return ditto(args, io);
     if (name == "xattr") return xattr(args, io);
     if (name == "open") return open(args, io);
-    err << "mirl-host: no tool named \"" << name << "\" (hdiutil, codesign, ditto, xattr, open)\n";
+    std::string known = "hdiutil, codesign, ditto, xattr, open";
+    for (const Extra& tool : extra) {
+        if (name == tool.name) return tool.run(args);
+        known += std::string(", ") + tool.name;
+    }
+    err << "mirl-host: no tool named \"" << name << "\" (" << known << ")\n";
     return 2;
 }
 

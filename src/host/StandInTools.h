@@ -14,20 +14,28 @@
 //   xattr -w NAME VALUE PATH | -p NAME PATH | -d[r] NAME PATH
 //   open BUNDLE|URL
 //
-// The state's "tools" object makes a tool misbehave for tests: "tools.hang" lists tools that
-// never finish, "tools.fail.NAME" is text that tool prints before it fails with status 1, and
-// with "tools.log" true every run is appended to "tools.runs" as [NAME, ARGS...].
-// "mounts" lists the attached images' mount points, "openedURLs" what open was given that is
-// not a bundle.
+// The state's "tools" object makes any tool, these and the extra ones alike, misbehave for
+// tests: "tools.hang" lists tools that never finish, "tools.fail.NAME" is text that tool prints
+// before it fails with status 1, and with "tools.log" true every run is appended to "tools.runs" as
+// [NAME, ARGS...]. "mounts" lists the attached images' mount points, "openedURLs" what open was
+// given that is not a bundle.
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace host::tools {
 
+// A tool built outside this library (mirl-host's own, which use the platform layer).
+struct Extra {
+    const char* name;
+    int (*run)(const std::vector<std::string>& args);
+};
+
 // The tool's exit status: 0 done, 1 failed, 2 bad arguments, 3 (codesign) requirement not met.
+// `extra` are further tools, run with the same "tools" settings as these.
 int run(const std::string& name, const std::vector<std::string>& args, std::ostream& out,
-        std::ostream& err);
+        std::ostream& err, std::span<const Extra> extra = {});
 
 // Notes a URL the system was asked to open, after those before it in "openedURLs".
 void recordOpenedURL(const std::string& url);

@@ -349,11 +349,12 @@ int run(std::vector<std::string> args) {
     }
     if (command == "tool") {
         if (args.size() < 2) usageError("usage: mirl-host tool NAME ARGS...");
+        static constexpr host::tools::Extra platformTools[] = {
+            {"killall", host::tools::killall},
+            {"osascript", host::tools::osascript},
+            {"pmset", host::tools::pmset}};
         const std::vector<std::string> toolArgs(args.begin() + 2, args.end());
-        if (args[1] == "killall") return host::tools::killall(toolArgs);
-        if (args[1] == "osascript") return host::tools::osascript(toolArgs);
-        if (args[1] == "pmset") return host::tools::pmset(toolArgs);
-        return host::tools::run(args[1], toolArgs, std::cout, std::cerr);
+        return host::tools::run(args[1], toolArgs, std::cout, std::cerr, platformTools);
     }
     if (command == "power") {
         expectArgs(args, 1, "power battery|ac");

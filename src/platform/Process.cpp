@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -66,6 +67,8 @@ SpawnResult spawn(const std::string& path, const std::vector<std::string>& args,
         err = posix_spawn_file_actions_adddup2(&files, options.stdoutFd, STDOUT_FILENO);
     if (options.stderrFd >= 0 && err == 0)
         err = posix_spawn_file_actions_adddup2(&files, options.stderrFd, STDERR_FILENO);
+    if (options.nullInput && err == 0)
+        err = posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = -1;
     // glibc reports a failed exec through the return value, so an error here means no child.
     if (err == 0)

@@ -14,6 +14,9 @@ struct SpawnOptions {
     // Descriptors to take as the child's standard output and error; -1 inherits ours.
     int stdoutFd = -1;
     int stderrFd = -1;
+    // Standard input from /dev/null instead of ours, so the child never reads (or waits on)
+    // whatever our standard input is.
+    bool nullInput = false;
 };
 
 struct SpawnResult {

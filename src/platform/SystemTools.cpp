@@ -117,6 +117,7 @@ Result run(const std::string& path, const std::vector<std::string>& args,
     const Invocation invocation = resolve(path, args);
     process::SpawnOptions options;
     options.stdoutFd = options.stderrFd = writeEnd.fd;
+    options.nullInput = true;
     auto started = process::spawn(invocation.program, invocation.args, options);
     writeEnd.close();
     if (!started.ok()) {

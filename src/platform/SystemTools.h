@@ -30,7 +30,8 @@ struct Result {
 };
 
 // Runs the tool to its end with one pipe for its standard output and error, read to its end
-// before the tool is waited for. A tool still running after `limit` is killed (timedOut).
+// before the tool is waited for, and /dev/null as its standard input. A tool still running after
+// `limit` is killed (timedOut).
 Result run(const std::string& path, const std::vector<std::string>& args,
            std::chrono::milliseconds limit);
 

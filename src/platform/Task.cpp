@@ -63,6 +63,7 @@ Task Task::launch(const std::string& path, const std::vector<std::string>& args,
     }
     OwnedFd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
     process::SpawnOptions options;
+    options.nullInput = true;
     if (output == Stream::Pipe) options.stdoutFd = writeEnd.get();
     if (output == Stream::Null) options.stdoutFd = null.get();
     if (errors == Stream::Null) options.stderrFd = null.get();

@@ -16,7 +16,8 @@ public:
 
     // Starts the executable at `path` (or the stand-in of that system tool). launched() is false,
     // with error() the errno, when it cannot be started; a tool the simulated Mac lists in
-    // "missing.tools" cannot (ENOENT). Only standard output can be a pipe.
+    // "missing.tools" cannot (ENOENT). Only standard output can be a pipe; standard input is
+    // /dev/null.
     static Task launch(const std::string& path, const std::vector<std::string>& args, Stream output,
                        Stream errors);
 

@@ -55,6 +55,7 @@ ToveUpdates::ToveUpdates(Environment environment, QObject* parent)
 
 ToveUpdates::~ToveUpdates() {
     client_.reset();  // stops the queue before anything it may post to is gone
+    for (platform::Task& opener : openers_) opener.terminate();  // none outlives the model
 }
 
 void ToveUpdates::setAnswer(std::optional<std::string> answer) {
@@ -149,8 +150,7 @@ void ToveUpdates::checkFinished(std::optional<Release> result) {
 void ToveUpdates::install() {
     if (!available_ || stage_.busy()) return;
     if (!canInstallInPlace()) {
-        platform::tools::run("/usr/bin/open", {downloadPageURL().toString().toStdString()},
-                             kOpenTimeLimit);
+        openDownloadPage();
         return;
     }
     setStage(Stage::downloading(0));
@@ -168,6 +168,19 @@ void ToveUpdates::install() {
                 Qt::QueuedConnection);
         },
         [this, release](UpdateClient::Download download) { downloadDone(download, release); });
+}
+
+// The opener runs beside the main thread, so a slow or hung one never holds up the panel. It
+// has the time limit to finish; then it is ended if need be, and reaped.
+void ToveUpdates::openDownloadPage() {
+    using platform::Task;
+    openers_.push_back(Task::launch("/usr/bin/open", {downloadPageURL().toString().toStdString()},
+                                    Task::Stream::Null, Task::Stream::Null));
+    const auto opener = std::prev(openers_.end());
+    QTimer::singleShot(kOpenTimeLimit, this, [this, opener] {
+        opener->terminate();
+        openers_.erase(opener);
+    });
 }
 
 void ToveUpdates::postFailure(const std::string& message) {

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/Defaults.h"
 #include "platform/Plist.h"
 #include "platform/Process.h"
+#include "platform/Task.h"
 #include "update/Release.h"
 #include "update/UpdateClient.h"
 #include "update/UpdateInstaller.h"
@@ -107,6 +109,7 @@ private:
     void downloadDone(const UpdateClient::Download& download, const Release& release);
     void postFailure(const std::string& message);
     void relaunch(const std::filesystem::path& bundle, const Release& release);
+    void openDownloadPage();
 
     Environment env_;
     std::optional<Release> available_;
@@ -119,6 +122,7 @@ private:
     QTimer firstCheck_, periodic_, wakeCheck_;
     std::function<void()> terminate_;
     std::unique_ptr<UpdateClient> client_;  // made on first use
+    std::list<platform::Task> openers_;     // download-page openers not yet reaped
 };
 
 }  // namespace update

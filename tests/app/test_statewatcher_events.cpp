@@ -78,6 +78,10 @@ TEST_F(StateWatcherEventsTest, LockNoticesGoToTheSessionBus) {
     // The match rules go to the bus without a reply; a blocking call behind them makes sure
     // they are in place before the notices are sent.
     ASSERT_TRUE(bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus")));
+    // A new connection holds back what it receives until the event loop has run once; a signal
+    // held back that way is delivered after the ones that come in once delivery resumes, so
+    // the order would not be the one sent.
+    QCoreApplication::processEvents();
     host::verbs::lock();
     host::verbs::unlock();
     check();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <vector>
 
 #include "engine/BrightnessHUD.h"
@@ -26,6 +28,19 @@ TEST_F(BrightnessHUDTest, SegmentsAndFill) {
     }
 }
 
+TEST_F(BrightnessHUDTest, ThePanelSitsCentredAboveTheBottomOfTheScreen) {
+    struct Row {
+        QRect frame;
+        QPoint origin;
+    };
+    for (const Row& r :
+         std::vector<Row>{{{0, 0, 1440, 900}, {620, 730}},  // 720 - 100; 900 - 126 - 44
+                          {{0, 0, 1366, 768}, {583, 616}},  // 768 - 107.52 - 44, to the nearest
+                          {{1440, 0, 1920, 1080}, {2300, 885}},     // a screen to the right
+                          {{-800, -600, 800, 600}, {-500, -128}}})  // one up and to the left
+        EXPECT_EQ(BrightnessHUD::panelOrigin(r.frame), r.origin) << r.frame.width();
+}
+
 TEST_F(BrightnessHUDTest, SystemIndicatorGetsTheLevelInSixtyFourSegments) {
     host::calls::clear();
     BrightnessHUD::show(0.5625);
@@ -45,6 +60,8 @@ TEST_F(BrightnessHUDTest, WithoutTheSystemsSelectorThePanelShows) {
     EXPECT_EQ(host::calls::count(platform::forms::kOSDShowImage), 0);
     EXPECT_TRUE(BrightnessHUD::panel().isVisible());
     EXPECT_DOUBLE_EQ(BrightnessHUD::panel().fill(), 35) << "138 x 0.25, to the nearest point";
+    EXPECT_EQ(BrightnessHUD::panel().pos(),
+              BrightnessHUD::panelOrigin(QGuiApplication::primaryScreen()->geometry()));
     BrightnessHUD::panel().hide();
 }
 

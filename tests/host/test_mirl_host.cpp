@@ -1,6 +1,8 @@
 // The mirl-host tool, run as people and scripts run it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -211,6 +213,42 @@ TEST_F(MirlHost, EventVerbs) {
     }
     EXPECT_EQ(host::get("events.hotkey"), Json(1));
     EXPECT_NE(tool({"help"}).out.find("  hotkey "), std::string::npos);
+}
+
+// The "tools" settings hold for every tool the help names, whichever code stands in for it.
+TEST_F(MirlHost, EveryToolHonoursTheToolsSettings) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"hdiutil", "detach", "/nowhere"},   {"codesign", "-d", "/nowhere"},
+        {"ditto", "/nowhere", "/elsewhere"}, {"xattr", "-p", "n", "/nowhere"},
+        {"open", "https://example.com/"},    {"killall", "Dock"},
+        {"osascript", "-e", "return 1"},     {"pmset", "-g", "custom"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run[0]);
+        std::vector<std::string> args = {"tool"};
+        args.insert(args.end(), run.begin(), run.end());
+
+        ASSERT_EQ(tool({"reset"}).status, 0);
+        ASSERT_EQ(tool({"set", "tools.fail." + run[0], "\"" + run[0] + ": broken\""}).status, 0);
+        const Json before = host::read();
+        ToolRun failed = tool(args);
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_EQ(failed.err, run[0] + ": broken\n");
+        EXPECT_EQ(failed.out, "");
+        EXPECT_EQ(host::read(), before) << "a failing tool does nothing";
+
+        ASSERT_EQ(tool({"reset"}).status, 0);
+        ASSERT_EQ(tool({"set", "tools.log", "true"}).status, 0);
+        tool(args);
+        tool(args);
+        EXPECT_EQ(host::get("tools.runs"), Json::array({Json(run), Json(run)}));
+
+        ASSERT_EQ(tool({"set", "tools.hang", Json::array({run[0]}).dump()}).status, 0);
+        const pid_t hung = mirltest::startProgram(std::string(MIRL_TOOLS_DIR) + "/mirl-host", args);
+        ASSERT_GT(hung, 0);
+        EXPECT_EQ(mirltest::waitExit(hung, std::chrono::milliseconds(300)), std::nullopt);
+        ::kill(hung, SIGKILL);
+        mirltest::waitExit(hung);
+    }
 }
 
 }  // namespace

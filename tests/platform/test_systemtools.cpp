@@ -2,6 +2,8 @@
 // time limit.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -75,6 +77,22 @@ TEST_F(SystemToolsTest, ReadsAllOutputAndKeepsItsTimeLimit) {
     auto missing = tools::run("/no/such/tool", {}, milliseconds(1000));
     EXPECT_EQ(missing.status, -1);
     EXPECT_NE(missing.startError, 0);
+}
+
+TEST_F(SystemToolsTest, ToolsReadTheNullDevice) {
+    // Whatever this process's standard input is (a terminal, a pipe with data), a tool never
+    // reads it, nor waits on it.
+    int ours[2];
+    ASSERT_EQ(::pipe(ours), 0);
+    const int saved = ::dup(STDIN_FILENO);
+    ::dup2(ours[0], STDIN_FILENO);
+    auto input = tools::run("/bin/readlink", {"/proc/self/fd/0"}, milliseconds(5000));
+    auto reads = tools::run("/bin/cat", {}, milliseconds(5000));
+    ::dup2(saved, STDIN_FILENO);
+    for (int fd : {saved, ours[0], ours[1]}) ::close(fd);
+    EXPECT_EQ(input.output, "/dev/null\n");
+    EXPECT_FALSE(reads.timedOut) << "cat waited on our standard input";
+    EXPECT_EQ(reads.status, 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // system tools mapped to the simulated Mac's stand-ins.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 
@@ -27,6 +29,19 @@ TEST_F(TaskTest, ReadsOutputAndStatus) {
     Task failing =
         Task::launch("/bin/ls", {"/no/such/path"}, Task::Stream::Null, Task::Stream::Null);
     EXPECT_NE(failing.waitUntilExit(), 0);
+}
+
+TEST_F(TaskTest, StandardInputIsTheNullDevice) {
+    int ours[2];
+    ASSERT_EQ(::pipe(ours), 0);
+    const int saved = ::dup(STDIN_FILENO);
+    ::dup2(ours[0], STDIN_FILENO);
+    Task input =
+        Task::launch("/bin/readlink", {"/proc/self/fd/0"}, Task::Stream::Pipe, Task::Stream::Null);
+    ::dup2(saved, STDIN_FILENO);
+    for (int fd : {saved, ours[0], ours[1]}) ::close(fd);
+    EXPECT_EQ(input.readOutputToEnd(), "/dev/null\n") << "not our standard input";
+    EXPECT_EQ(input.waitUntilExit(), 0);
 }
 
 TEST_F(TaskTest, LaunchFailures) {

@@ -90,7 +90,8 @@ TEST(NumberText, IgnoresTheProcessLocale) {
             break;
         }
     }
-    if (!chosen) GTEST_SKIP() << "no locale with a decimal comma installed";
+    // ctest runs this with LOCPATH at the de_DE.UTF-8 locale the configure step builds.
+    if (!chosen) GTEST_SKIP() << "no locale with a decimal comma (none installed, no LOCPATH)";
     const std::optional<double> half = NumberText::parseFinite("0.5");
     const std::optional<double> comma = NumberText::parseFinite("0,5");
     const std::string fixed = NumberText::fixed(0.5, 3);

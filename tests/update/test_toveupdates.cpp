@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "TestServer.h"
 #include "UpdateFixtures.h"
@@ -263,9 +266,46 @@ TEST_F(ToveUpdatesInstallTest, ACopyThatCannotBeReplacedOpensTheDownloadPage) {
     EXPECT_FALSE(u.canInstallInPlace());
     u.install();
     EXPECT_EQ(u.stage().kind, Kind::idle);
-    auto state = nlohmann::json::parse(readText(root() / "state.json"));
-    EXPECT_EQ(state["openedURLs"],
-              nlohmann::json::array({server.url("/tove/#download").toStdString()}));
+    nlohmann::json opened;
+    EXPECT_TRUE(waitUntil([&] {
+        opened = nlohmann::json::parse(readText(root() / "state.json"))["openedURLs"];
+        return !opened.is_null();
+    }));
+    EXPECT_EQ(opened, nlohmann::json::array({server.url("/tove/#download").toStdString()}));
+}
+
+// The process's children, from /proc.
+std::vector<pid_t> children() {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = readText(entry.path() / "stat");
+        const auto close = stat.rfind(')');
+        int parent = 0;
+        if (close != std::string::npos &&
+            std::sscanf(stat.c_str() + close + 1, " %*c %d", &parent) == 1 && parent == ::getpid())
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+TEST_F(ToveUpdatesInstallTest, AHungOpenerNeverHoldsUpThePanelNorOutlivesTheModel) {
+    auto& u = make();
+    makeRunningCopy(root() / "Apps" / "Mirl Tove.app");
+    offer("file:///a.dmg", "ab");
+    hostSet("readOnlyVolumes", nlohmann::json::array({(root() / "Apps").string()}));
+    hostSet("tools.hang", nlohmann::json::array({"open"}));
+    const std::vector<pid_t> before = children();
+    QElapsedTimer clock;
+    clock.start();
+    u.install();
+    u.install();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(u.stage().kind, Kind::idle);
+    EXPECT_EQ(children().size(), before.size() + 2) << "both openers still run";
+    updates.reset();
+    EXPECT_EQ(children(), before);
 }
 
 TEST_F(ToveUpdatesInstallTest, ADownloadRefusedByTheServerFails) {
@@ -279,6 +319,36 @@ TEST_F(ToveUpdatesInstallTest, ADownloadRefusedByTheServerFails) {
     EXPECT_EQ(u.stage().message, "The download didn't finish (the server said no).");
     for (const auto& entry : fs::directory_iterator(tmp))
         EXPECT_EQ(entry.path().filename(), "feed.json");
+}
+
+TEST_F(ToveUpdatesInstallTest, ADownloadRedirectedToALessSafeAddressFails) {
+    writeText(tmp / "local.dmg", "a file the redirect must not reach");
+    struct Row {
+        QByteArray target;
+        std::string reason;
+    };
+    const Row rows[] = {
+        {"http://127.0.0.1:" + QByteArray::number(server.port()) + "/plain.dmg",
+         "redirect to a less safe address refused"},
+        // Qt itself refuses a redirect out of http(s); the 302 is then the server's answer.
+        {QByteArray("file://") + (tmp / "local.dmg").c_str(), "the server said no"}};
+    for (const auto& [target, reason] : rows) {
+        SCOPED_TRACE(target.toStdString());
+        auto& u = make();
+        makeRunningCopy(root() / "Apps" / "Mirl Tove.app");
+        offer(server.url("/a.dmg").toStdString(), "ab");
+        server.requests.clear();
+        server.respond = [to = target](const Request&) {
+            return Reply{302, {}, {{"Location", to}}};
+        };
+        u.install();
+        ASSERT_TRUE(waitUntil([&] { return u.stage().kind == Kind::failed; }));
+        EXPECT_EQ(u.stage().message, "The download didn't finish (" + reason + ").");
+        EXPECT_EQ(server.requests.size(), 1u) << "the redirect was not followed";
+        for (const auto& entry : fs::directory_iterator(tmp))
+            EXPECT_EQ(entry.path().filename().string().rfind("MirlTove-", 0), std::string::npos)
+                << "no partial download is left behind";
+    }
 }
 
 TEST_F(ToveUpdatesInstallTest, AnInstallerFailureShowsItsMessageAndRemovesTheImage) {
