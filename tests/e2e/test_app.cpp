@@ -18,6 +18,7 @@
 #include "Desktop.h"
 #include "host/State.h"
 #include "platform/Defaults.h"
+#include "support/GarbledBaselines.h"
 #include "support/HostFixture.h"
 
 namespace {
@@ -202,6 +203,25 @@ TEST_F(AppTest, RunsThePaperScreenAndPutsEverythingBackOnSigterm) {
     EXPECT_FALSE(has("systemBaseline"));
     EXPECT_TRUE(waitUntil([&] { return !alive(guard); })) << "the guard outlived the application";
     EXPECT_FALSE(has("lastCrashRecovery")) << "the guard recovered after a clean quit";
+}
+
+TEST_F(AppTest, QuittingWithABaselineNoCaptureWritesResetsTheDisplay) {
+    domain().set("toveOpened", true);
+    for (const auto& row : mirltest::garbled::rows()) {
+        SCOPED_TRACE(row.name);
+        // The user's own warmth, which a restore of the real baseline would put back.
+        host::set("filters.categories.4", true);
+        host::set("filters.warmth", 0.25);
+        const pid_t app = launch();
+        expectRunning(app);
+        const auto captured = domain().object("systemBaseline");
+        ASSERT_TRUE(captured && captured->asDict());
+        domain().set("systemBaseline", row.make(*captured->asDict()));
+        ASSERT_EQ(::kill(app, SIGTERM), 0);
+        EXPECT_EQ(exitOf(app), 0);
+        mirltest::garbled::expectReset(host::read(), row.name);
+        EXPECT_FALSE(has("systemBaseline"));
+    }
 }
 
 TEST_F(AppTest, TheGuardRestoresWhenTheApplicationIsKilled) {
