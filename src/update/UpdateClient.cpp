@@ -118,8 +118,11 @@ void limitWholeTransfer(QNetworkReply* reply, std::chrono::milliseconds limit) {
 
 constexpr qint64 kChunkBytes = 64 * 1024;
 
-// The size the reply says it has; -1 when it says none.
+// The size the reply says its body has; -1 when it says none. A compressed body says only how
+// large it is compressed, and comes to us inflated.
 qint64 announcedSize(QNetworkReply* reply) {
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity") return -1;
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     return length.isValid() ? length.toLongLong() : -1;
 }

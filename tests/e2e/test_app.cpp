@@ -475,6 +475,85 @@ TEST_F(AppTest, ASignedNewerBuildFromTheFeedIsInstalledAndRelaunched) {
               << " ms\n";
 }
 
+// A figure of /proc/PID/status in KiB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+std::int64_t statusKiB(pid_t pid, const std::string& name) {
+    const std::string status = slurp("/proc/" + std::to_string(pid) + "/status");
+    const auto at = status.find(name + ":");
+    return at == std::string::npos ? -1 : std::stoll(status.substr(at + name.size() + 1));
+}
+
+// From the hot key's press until the display first changes; -1 ms when it does not. Then waits
+// for `settled` (the fade's end).
+std::chrono::milliseconds hotKeyAnswer(const std::function<bool()>& settled) {
+    const Json look = displayLook(host::read());
+    const auto pressed = std::chrono::steady_clock::now();
+    const pid_t press = mirltest::startProgram(kMirlHost, {"hotkey"}, {});
+    if (mirltest::waitExit(press, kPatience) != 0) return std::chrono::milliseconds(-1);
+    const auto deadline = pressed + 10s;
+    while (displayLook(host::read()) == look) {
+        if (std::chrono::steady_clock::now() > deadline) return std::chrono::milliseconds(-1);
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto answered = std::chrono::steady_clock::now();
+    if (!waitUntil(settled, 10s)) return std::chrono::milliseconds(-1);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(answered - pressed);
+}
+
+TEST_F(AppTest, AHundredMegabyteFeedIsRefusedAndTheHotKeyStillAnswers) {
+    const fs::path feed = root() / "feed/version.json";
+    fs::create_directories(feed.parent_path());
+    {
+        std::ofstream out(feed, std::ios::binary);
+        out << R"({"version":"9.9","build":999,"url":"https://x/a.dmg","sha256":"ab","notes":")";
+        const std::string block(1 << 20, 'n');
+        for (int i = 0; i < 100; ++i) out << block;
+        out << "\"}";
+    }
+    domain().set("toveOpened", true);
+    domain().set("toveUpdateURL", "file://" + feed.string());
+    const pid_t app = launch();
+    expectRunning(app);
+    const auto paperOff = [&] { return !paperLookShown(); };
+    const auto paperOn = [&] { return paperLookShown(); };
+    const auto before = hotKeyAnswer(paperOff);
+    ASSERT_GE(before.count(), 0) << "the hot key was not answered";
+    ASSERT_GE(hotKeyAnswer(paperOn).count(), 0);
+
+    ASSERT_TRUE(clickStatusItem());
+    ASSERT_TRUE(waitUntil([&] { return panelShown(); }));
+    const QRect bare = desktop_->windowGeometry(kPanel);
+    // The answer replaces the button in the version line; no offer row comes.
+    const QRect line(bare.left(), bare.bottom() - 40, bare.width(), 30);
+    const QImage asked = panelShot().isNull() ? QImage() : desktop_->screenshot().copy(line);
+    const std::int64_t residentBefore = statusKiB(app, "VmRSS");
+    desktop_->click(bare.bottomLeft() + kCheckForUpdates);
+    QImage answered;
+    EXPECT_TRUE(waitUntil([&] {
+        std::this_thread::sleep_for(300ms);
+        const QImage now = desktop_->screenshot().copy(line);
+        const bool settled = now == answered && meanDifference(now, asked) > 0.5;
+        answered = now;
+        return settled;
+    })) << "no answer in the version line";
+    fs::create_directories(MIRL_ARTIFACTS_DIR);
+    panelShot().save(QString::fromUtf8(MIRL_ARTIFACTS_DIR "/panel-huge-feed.png"));
+    EXPECT_EQ(desktop_->windowGeometry(kPanel).height(), bare.height()) << "it was offered";
+    const std::int64_t answeredKiB = statusKiB(app, "VmRSS");
+
+    const auto during = hotKeyAnswer(paperOff);
+    const std::int64_t resident = statusKiB(app, "VmRSS"), peak = statusKiB(app, "VmHWM");
+    std::cerr << "a 100 MB feed in place: resident " << residentBefore / 1024
+              << " MiB before the check, " << answeredKiB / 1024 << " MiB once answered, "
+              << resident / 1024 << " MiB after the hot key (peak " << peak / 1024
+              << " MiB); the hot key answered in " << during.count() << " ms (" << before.count()
+              << " ms before the check)\n";
+    EXPECT_GE(during.count(), 0) << "the hot key was not answered";
+    EXPECT_LT(during.count(), before.count() + 1000);
+    EXPECT_LT(answeredKiB - residentBefore, 64 * 1024) << "the feed was taken in";
+    ASSERT_EQ(::kill(app, SIGTERM), 0);
+    EXPECT_EQ(exitOf(app), 0) << "it no longer quits";
+}
+
 // How often `text` occurs in `in`.
 std::size_t occurrences(const std::string& in, const std::string& text) {
     std::size_t n = 0;
