@@ -249,6 +249,26 @@ TEST_F(AppTest, ASecondLaunchHandsOverToTheFirst) {
     EXPECT_EQ(guardsOf(second).size(), 0u);
 }
 
+TEST_F(AppTest, AKilledInstancesSocketIsTakenOverByTheNextLaunch) {
+    domain().set("toveOpened", true);
+    const fs::path socket = root() / "Channels/app.mirl.Screen.socket";
+    const pid_t killed = launch();
+    expectRunning(killed);
+    ASSERT_TRUE(fs::is_socket(socket));
+    ASSERT_EQ(::kill(killed, SIGKILL), 0);
+    EXPECT_EQ(exitOf(killed), 128 + SIGKILL);
+    ASSERT_TRUE(fs::is_socket(socket)) << "left behind, as by any killed process";
+
+    const pid_t next = launch();
+    expectRunning(next);
+    const pid_t second = launch();
+    EXPECT_EQ(exitOf(second), 0);
+    EXPECT_TRUE(waitUntil([&] { return panelShown(); })) << "the hand-over did not arrive";
+    ASSERT_EQ(::kill(next, SIGTERM), 0);
+    EXPECT_EQ(exitOf(next), 0);
+    EXPECT_FALSE(fs::exists(socket)) << "a clean quit leaves no socket";
+}
+
 TEST_F(AppTest, LaunchesAtTheSameMomentLeaveOneRunning) {
     domain().set("toveOpened", true);
     const pid_t a = launch();
