@@ -178,20 +178,20 @@ void UpdateClient::get(const QUrl& url, const QByteArray& userAgent,
         };
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, take);
         QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
-        QObject::connect(reply, &QNetworkReply::finished, reply,
-                         [reply, refused, body, tooLarge, limit, take, done] {
-                             take();
-                             Response response;
-                             std::tie(response.isHttp, response.status) = httpStatus(reply);
-                             response.tooLarge = *tooLarge;
-                             response.error =
-                                 *tooLarge ? QString::fromLatin1("the reply is larger than %1 bytes")
-                                                 .arg(limit)
-                                           : errorText(reply, *refused);
-                             if (!*tooLarge) response.data = std::move(*body);
-                             reply->deleteLater();
-                             done(std::move(response));
-                         });
+        QObject::connect(
+            reply, &QNetworkReply::finished, reply,
+            [reply, refused, body, tooLarge, limit, take, done] {
+                take();
+                Response response;
+                std::tie(response.isHttp, response.status) = httpStatus(reply);
+                response.tooLarge = *tooLarge;
+                response.error =
+                    *tooLarge ? QString::fromLatin1("the reply is larger than %1 bytes").arg(limit)
+                              : errorText(reply, *refused);
+                if (!*tooLarge) response.data = std::move(*body);
+                reply->deleteLater();
+                done(std::move(response));
+            });
     });
 }
 
@@ -217,7 +217,7 @@ void UpdateClient::download(const QUrl& url, std::function<void(double)> progres
                 const QByteArray bytes = reply->read(kChunkBytes);
                 if (bytes.isEmpty()) return;
                 const qint64 announced = announcedSize(reply);
-                if (announced >= 0 && file->size() + bytes.size() > announced) {
+                if (announced >= 0 && file->pos() + bytes.size() > announced) {
                     *writeFailed = QString::fromLatin1("more bytes came than the server announced");
                 } else if (file->write(bytes) != bytes.size()) {
                     *writeFailed = file->errorString();
@@ -233,7 +233,8 @@ void UpdateClient::download(const QUrl& url, std::function<void(double)> progres
                              if (total > 0) progress(double(received) / double(total));
                          });
         QObject::connect(
-            reply, &QNetworkReply::finished, reply, [reply, file, refused, writeFailed, store, done] {
+            reply, &QNetworkReply::finished, reply,
+            [reply, file, refused, writeFailed, store, done] {
                 store();
                 Download result;
                 std::tie(result.isHttp, result.status) = httpStatus(reply);

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <optional>
 #include <fstream>
+#include <optional>
 
 #include "host/State.h"
 #include "platform/Instance.h"

@@ -156,7 +156,8 @@ TEST(Plist, MalformedInputIsRejectedWithoutCrashing) {
         "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff",
         xmlDoc("<dict><key>a</key>"),
         xmlDoc("<dict><key>a</key><integer>1</integer>"),
-        "<?xml version=\"1.0\"?><plist><dict><key>a</key><integer>1</integ",        // Sound XML but for bytes that are not UTF-8: a Latin-1 letter, a lone continuation
+        "<?xml version=\"1.0\"?><plist><dict><key>a</key><integer>1</integ",
+        // Sound XML but for bytes that are not UTF-8: a Latin-1 letter, a lone continuation
         // byte, an overlong "/", a surrogate, a sequence cut short, a code point past U+10FFFF.
         xmlDoc("<dict><key>a</key><string>P\xE2pier</string></dict>"),
         xmlDoc("<dict><key>a</key><string>\x80</string></dict>"),

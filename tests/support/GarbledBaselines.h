@@ -24,7 +24,10 @@ inline const std::vector<Row>& rows() {
     using plist::Dict;
     using plist::Value;
     static const std::vector<Row> all = {
-        {"OtherMembers", [](Dict) { return Value(Dict{{"a", 1}}); }},
+        {"OtherMembers",
+         [](Dict) {
+             return Value(Dict{{"a", 1}});
+         }},
         {"NoDictionary", [](Dict) { return Value("baseline"); }},
         {"AMemberMissing",
          [](Dict d) {

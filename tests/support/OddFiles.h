@@ -111,8 +111,7 @@ inline const std::vector<OddFile>& all() {
         {"Directory", kBoth, [](const auto& file) { std::filesystem::create_directory(file); }},
         {"LinkLoop", kBoth,
          [](const auto& file) { ::symlink(file.filename().c_str(), file.c_str()); }},
-        {"DanglingLink", kBoth,
-         [](const auto& file) { ::symlink("gone-long-ago", file.c_str()); }},
+        {"DanglingLink", kBoth, [](const auto& file) { ::symlink("gone-long-ago", file.c_str()); }},
         {"OverSize", kBoth,
          [](const auto& file) {
              spill(file, "{}");

@@ -25,7 +25,7 @@ struct Reply {
     int status;
     QByteArray body;
     Headers headers;
-    int delayMs;  // before the answer goes out
+    int delayMs;                 // before the answer goes out
     bool announceLength = true;  // false: no Content-Length; the closed connection ends the body
 };
 

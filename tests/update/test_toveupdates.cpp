@@ -2,10 +2,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <sys/stat.h>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTimer>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -214,10 +214,10 @@ TEST_F(ToveUpdatesTest, AVersionRecordPastTheBoundIsRefusedAsItArrives) {
         std::size_t bytes;
         bool announced, offered;
     };
-    for (const Row& row : {Row{"at the bound", kBound, true, true},
-                           Row{"a byte past it", kBound + 1, true, false},
-                           Row{"a byte past it, its size unsaid", kBound + 1, false, false},
-                           Row{"at the bound, its size unsaid", kBound, false, true}}) {
+    for (const Row& row :
+         {Row{"at the bound", kBound, true, true}, Row{"a byte past it", kBound + 1, true, false},
+          Row{"a byte past it, its size unsaid", kBound + 1, false, false},
+          Row{"at the bound, its size unsaid", kBound, false, true}}) {
         SCOPED_TRACE(row.name);
         auto& u = make();
         Reply reply{200, QByteArray::fromStdString(recordOfSize(8, row.bytes))};
@@ -226,9 +226,9 @@ TEST_F(ToveUpdatesTest, AVersionRecordPastTheBoundIsRefusedAsItArrives) {
         server.respond = [reply](const Request&) { return reply; };
         checkAndWait(true);
         EXPECT_EQ(u.available().has_value(), row.offered);
-        EXPECT_EQ(u.answer(), row.offered ? std::nullopt
-                                          : std::optional<std::string>(
-                                                "Couldn't check. Try again later."));
+        EXPECT_EQ(u.answer(), row.offered
+                                  ? std::nullopt
+                                  : std::optional<std::string>("Couldn't check. Try again later."));
     }
 }
 
@@ -255,18 +255,18 @@ TEST_F(ToveUpdatesTest, AHundredMegabyteFeedIsNeverHeldNorHoldsUpTheMainThread) 
     QElapsedTimer sinceTick;
     qint64 longestMs = 0;
     QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longestMs = std::max(longestMs, sinceTick.restart());
-    });
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&] { longestMs = std::max(longestMs, sinceTick.restart()); });
     ticks.start(1);
     sinceTick.start();
     checkAndWait(true);
     ticks.stop();
 
     const std::int64_t grewKiB = peakResidentKiB() - before;
-    std::printf("a 100 MB feed: refused; the peak grew by %lld KiB; the longest main-thread "
-                "pause was %lld ms\n",
-                static_cast<long long>(grewKiB), static_cast<long long>(longestMs));
+    std::printf(
+        "a 100 MB feed: refused; the peak grew by %lld KiB; the longest main-thread "
+        "pause was %lld ms\n",
+        static_cast<long long>(grewKiB), static_cast<long long>(longestMs));
     EXPECT_EQ(u.answer(), std::optional<std::string>("Couldn't check. Try again later."));
     EXPECT_FALSE(u.available());
     EXPECT_LT(grewKiB, 16 * 1024) << "the feed was taken in";

@@ -22,8 +22,8 @@ QString UpdateBox::shown(std::string_view text, int limit) {
     // No more of the text is decoded than can be shown: a UTF-8 character takes at most four
     // bytes, so this prefix holds more than `limit` UTF-16 units whenever it is not the whole.
     const std::size_t prefix = 4 * (static_cast<std::size_t>(limit) + 1);
-    const QString head = QString::fromUtf8(text.data(), static_cast<qsizetype>(
-                                                            std::min(text.size(), prefix)));
+    const QString head =
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(text.size(), prefix)));
     if (head.size() <= limit) return head;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, head);
     graphemes.setPosition(limit - 1);  // room for the ellipsis
@@ -42,8 +42,7 @@ QString UpdateBox::caption(const Stage& stage, bool canInstallInPlace, const Rel
         return QStringLiteral(
             "Download it, quit Mirl Tove, then drag the new one to Applications.");
     const QString restart = QStringLiteral("Restarts Mirl Tove and keeps your settings.");
-    return release.notes ? shown(*release.notes, kShownText) + QLatin1Char(' ') + restart
-                         : restart;
+    return release.notes ? shown(*release.notes, kShownText) + QLatin1Char(' ') + restart : restart;
 }
 
 QString UpdateBox::buttonTitle(const Stage& stage, bool canInstallInPlace) {
