@@ -72,12 +72,12 @@ delivers it:
 A PATH joins object keys with '.' and picks array elements with [N], for example
   nightShift.enabled  displays[0].backlight  filters.categories.4  missing.symbols
 
-Exit status: 0 done; 1 get found nothing; 2 an unknown command or display, a malformed path
-(or one of more than 512 steps), a VALUE that is not JSON (or nests deeper than 512 levels), a
-path through something that is not an object or array (or past an array's end), a change that
-would make the state nest deeper than 512 levels or take more than 4 MiB, or a root that cannot
-be read or written. Nothing is changed unless the exit status is 0; every complaint is one line on
-standard error.
+Exit status: 0 done; 1 get found nothing; 2 an unknown command, a malformed path (or one of
+more than 512 steps), a VALUE that is not JSON (or nests deeper than 512 levels), a path through
+something that is not an object or array (or past an array's end), a change that would make the
+state nest deeper than 512 levels or take more than 4 MiB, a display that is not listed, or a
+root that cannot be read or written. Nothing is changed unless the exit status is 0; every
+complaint is one line on standard error.
 
 A state.json that is not a regular file, is larger than 4 MiB, nests deeper than 512 levels or
 is not a JSON object reads as a fresh state; the next change keeps it aside as
