@@ -4,26 +4,45 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 const QByteArray kReopen = QByteArrayLiteral("reopen\n");
 constexpr qint64 kMaxMessage = 64;
 }  // namespace
 
-InstanceChannel::InstanceChannel(QObject* parent)
-    : QObject(parent), server_(new QLocalServer(this)) {
+InstanceChannel::InstanceChannel(QObject* parent) : InstanceChannel(Limits(), parent) {}
+
+InstanceChannel::InstanceChannel(Limits limits, QObject* parent)
+    : QObject(parent), limits_(limits), server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &InstanceChannel::accept);
 }
 
-bool InstanceChannel::listen(const QString& name) {
-    QLocalServer::removeServer(name);
-    return server_->listen(name);
+bool InstanceChannel::listen(const QString& path) {
+    if (path.isEmpty()) return false;
+    QLocalServer::removeServer(path);
+    return server_->listen(path);
 }
 
 void InstanceChannel::accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (open_ >= limits_.connections) {
+            // Its descriptor goes now, not when a flood is over.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++open_;
+        connect(socket, &QObject::destroyed, this, [this] { --open_; });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        auto* idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        idle->start(limits_.idleMs);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine() && socket->bytesAvailable() < kMaxMessage) return;
             const QByteArray message = socket->readLine(kMaxMessage);
@@ -33,11 +52,12 @@ void InstanceChannel::accept() {
     }
 }
 
-bool InstanceChannel::askToReopen(const QString& name, int waitMs) {
+bool InstanceChannel::askToReopen(const QString& path, int waitMs) {
+    if (path.isEmpty()) return false;
     const QDeadlineTimer deadline(waitMs);
     while (true) {
         QLocalSocket socket;
-        socket.connectToServer(name);
+        socket.connectToServer(path);
         if (socket.waitForConnected(
                 static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
             socket.write(kReopen);

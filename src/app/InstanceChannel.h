@@ -1,8 +1,10 @@
 #pragma once
-// How a second launch asks the running instance to show its panel: a local socket named by
-// platform::instance::channelName(), open to this user only. The running instance acts on the
-// one message it knows and drops anything else. The second launch waits briefly for an
-// instance that is still starting, then gives up; it exits either way.
+// How a second launch asks the running instance to show its panel: a local socket at
+// platform::instance::channelPath(), in a folder only this user can enter. The running instance
+// acts on the one message it knows and drops anything else. It holds a few connections at once
+// and closes one that stays silent; what comes beyond that bound is closed at once. The second
+// launch waits briefly for an instance that is still starting, then gives up; it exits either
+// way.
 #include <QObject>
 #include <QString>
 
@@ -11,19 +13,30 @@ class QLocalServer;
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:
-    explicit InstanceChannel(QObject* parent = nullptr);
+    struct Limits {
+        int connections = 8;  // held at once
+        int idleMs = 2000;    // a connection that has sent no whole message by then is closed
+    };
 
-    // Serves `name`; a socket left by an instance that was killed is replaced (the caller holds
+    explicit InstanceChannel(QObject* parent = nullptr);
+    InstanceChannel(Limits limits, QObject* parent = nullptr);
+
+    // Serves `path`; a socket left by an instance that was killed is replaced (the caller holds
     // the instance claim, so no live instance owns it). False when listening failed.
-    bool listen(const QString& name);
+    bool listen(const QString& path);
 
     // Sends the reopen request; true when the running instance took it.
-    static bool askToReopen(const QString& name, int waitMs = 3000);
+    static bool askToReopen(const QString& path, int waitMs = 3000);
+
+    // The connections held now.
+    int connectionCount() const { return open_; }
 
 signals:
     void reopenRequested();
 
 private:
     void accept();
+    Limits limits_;
     QLocalServer* server_;
+    int open_ = 0;
 };

@@ -30,11 +30,16 @@ bool findRunningApp(const std::string& bundleIdentifier, pid_t self) {
 
 namespace {
 
+// Empty when there is no private place for the channel.
+QString channelOf(const std::string& identifier) {
+    auto path = platform::instance::channelPath(identifier);
+    return path ? QString::fromStdString(path->string()) : QString();
+}
+
 // A second launch: nothing is shown; the running instance is asked to show its panel.
 int handOver(int argc, char** argv, const std::string& identifier) {
     QCoreApplication core(argc, argv);
-    InstanceChannel::askToReopen(
-        QString::fromStdString(platform::instance::channelName(identifier)));
+    InstanceChannel::askToReopen(channelOf(identifier));
     return 0;
 }
 
@@ -68,7 +73,8 @@ int main(int argc, char** argv) {
     ToveDelegate delegate;
     InstanceChannel channel;
     QObject::connect(&channel, &InstanceChannel::reopenRequested, &delegate, &ToveDelegate::reopen);
-    channel.listen(QString::fromStdString(platform::instance::channelName(identifier)));
+    if (!channel.listen(channelOf(identifier)))
+        std::fprintf(stderr, "Mirl Tove: a second launch cannot reach this instance\n");
     QTimer::singleShot(0, &delegate, &ToveDelegate::launch);
     const int status = app.exec();
     // After the loop has returned, so the stop path can still run the loop for its wait.

@@ -43,7 +43,14 @@ Contents readWhole(const std::filesystem::path& file) {
     Contents out;
     // What is no regular file is not even opened: opening a device can start it.
     struct stat st {};
-    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refused(0);
+    if (::stat(file.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return refused(0);
+    } else if (errno == ELOOP ||
+               (errno == ENOENT && ::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode))) {
+        // A link that leads to no file (in a loop, or to one that is gone) is no file to read,
+        // and left in place it would fail every later read the same way.
+        return refused(ELOOP);
+    }
     // Should it be swapped for something else meanwhile, O_NONBLOCK keeps the open from waiting
     // (a FIFO for a writer, a device for readiness), and fstat refuses it.
     Fd fd(::open(file.c_str(), kReadFlags));
@@ -91,6 +98,7 @@ std::string whyNotRead(const Contents& contents) {
         case Contents::Status::Refused:
             if (contents.error == EFBIG)
                 return "is larger than " + std::to_string(limits::kMaxFileBytes) + " bytes";
+            if (contents.error == ELOOP) return "is a symbolic link that leads to no file";
             return "is not a regular file";
         default:
             return {};

@@ -38,7 +38,9 @@ struct Contents {
     enum class Status {
         Missing,     // no such file (or a missing directory on the way)
         Unreadable,  // it exists, but could not be opened or read through: see error
-        Refused,     // not a regular file (error 0), or larger than kMaxFileBytes (error EFBIG)
+        // Not a regular file (error 0), a symbolic link that leads to no file (in a loop or
+        // dangling: error ELOOP), or larger than kMaxFileBytes (error EFBIG).
+        Refused,
         Read,
     };
     Status status = Status::Missing;

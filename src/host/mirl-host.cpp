@@ -49,7 +49,7 @@ Commands:
                     is added at the end as an external display named NAME [External Display]
                     whose backlight cannot be read
   detach ID         display ID goes offline (it stays listed, as a closed lid or an unplugged
-                    monitor the system still remembers); exit status 1 when it is not listed
+                    monitor the system still remembers); exit status 2 when it is not listed
   power battery|ac  the Mac runs on battery or on mains power (power.source)
   help              this text
 
@@ -75,9 +75,9 @@ A PATH joins object keys with '.' and picks array elements with [N], for example
 Exit status: 0 done; 1 get found nothing; 2 an unknown command, a malformed path (or one of
 more than 512 steps), a VALUE that is not JSON (or nests deeper than 512 levels), a path through
 something that is not an object or array (or past an array's end), a change that would make the
-state nest deeper than 512 levels or take more than 4 MiB, or a root that cannot be read or
-written. Nothing is changed unless the exit status is 0; every complaint is one line on
-standard error.
+state nest deeper than 512 levels or take more than 4 MiB, a display that is not listed, or a
+root that cannot be read or written. Nothing is changed unless the exit status is 0; every
+complaint is one line on standard error.
 
 A state.json that is not a regular file, is larger than 4 MiB, nests deeper than 512 levels or
 is not a JSON object reads as a fresh state; the next change keeps it aside as
@@ -376,7 +376,7 @@ int run(std::vector<std::string> args) {
         const std::string name = args.size() == 3 ? args[2] : "External Display";
         bool found = false;
         host::update([&](host::Json& state) { found = setOnline(state, id, attach, name); });
-        if (!found) throw Failure{1, "no display " + args[1]};
+        if (!found) throw Failure{2, "no display " + args[1]};
         return 0;
     }
     if (command == "activate") {

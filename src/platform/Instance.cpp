@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -9,6 +12,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/Root.h"
 #include "host/State.h"
@@ -125,8 +129,54 @@ void Claim::release() {
     fd_ = -1;
 }
 
-std::string channelName(const std::string& bundleIdentifier) {
-    return "mirl-" + hex(fnv1a(host::root().string() + '\n' + bundleIdentifier));
+namespace {
+
+// A folder only this user can enter: made so when missing; one that is there must be this
+// user's own directory (a link to one does not count), and loses any group or other access.
+bool privateFolder(const std::filesystem::path& dir) {
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        errno = EPERM;
+        return false;
+    }
+    return (st.st_mode & 077) == 0 || ::chmod(dir.c_str(), 0700) == 0;
+}
+
+bool fitsSocket(const std::filesystem::path& path) {
+    return path.native().size() < sizeof(sockaddr_un::sun_path);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> channelPath(const std::string& bundleIdentifier) {
+    const std::filesystem::path root = host::root();
+    std::filesystem::path inRoot = root / "Channels" / (fileName(bundleIdentifier) + ".socket");
+    if (!fitsSocket(inRoot))
+        inRoot.replace_filename("id-" + hex(fnv1a(bundleIdentifier)) + ".socket");
+    if (fitsSocket(inRoot)) {
+        host::ensureDir(root);
+        if (!privateFolder(inRoot.parent_path())) return std::nullopt;
+        return inRoot;
+    }
+    // The runtime directory is the user's own (0700) for the session; roots share it.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (!runtime || runtime[0] != '/' || ::stat(runtime, &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+        errno = ENAMETOOLONG;
+        return std::nullopt;
+    }
+    const std::filesystem::path inRuntime =
+        std::filesystem::path(runtime) / "mirl" /
+        (hex(fnv1a(root.string() + '\n' + bundleIdentifier)) + ".socket");
+    if (!fitsSocket(inRuntime)) {
+        errno = ENAMETOOLONG;
+        return std::nullopt;
+    }
+    if (!privateFolder(inRuntime.parent_path())) return std::nullopt;
+    return inRuntime;
 }
 
 }  // namespace platform::instance

@@ -4,6 +4,7 @@
 // <root>/Launch/<identifier>.lock without waiting, so of two launches at the same moment
 // exactly one wins; the lock is the kernel's, so a killed holder releases it at once. The
 // winner is also listed among the running applications (with its pid) until the claim goes.
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -34,8 +35,12 @@ private:
 // '_' are kept apart by a hash, never used as a path as they are.
 std::optional<Claim> claim(const std::string& bundleIdentifier);
 
-// The name of the running instance's message channel (a local socket name, no path): the same
-// for every process sharing this root and identifier, different for other roots, and short.
-std::string channelName(const std::string& bundleIdentifier);
+// Where the running instance's message channel (a local socket) lives: the same path for every
+// process sharing this root and identifier, different for other roots. The folder holding it is
+// made on first use and entered by this user only: <root>/Channels, or, where that path is too
+// long for a socket, a folder of the runtime directory ($XDG_RUNTIME_DIR). nullopt (errno set)
+// when neither is there, or the folder found is not a directory of this user's that only this
+// user can enter.
+std::optional<std::filesystem::path> channelPath(const std::string& bundleIdentifier);
 
 }  // namespace platform::instance

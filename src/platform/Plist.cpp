@@ -497,11 +497,52 @@ bool withinBounds(const void* bytes, std::size_t size) {
     return xmlWithinDepth(std::string_view(static_cast<const char*>(bytes), size));
 }
 
+namespace {
+
+// Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing past U+10FFFF.
+bool isUtf8(const unsigned char* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i < length || p[i + 1] < low || p[i + 1] > high) return false;
+        for (std::size_t k = 2; k < length; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Value> parse(const void* bytes, std::size_t size) {
     if (!bytes || size == 0 || size > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     try {
-        if (hasUnicodeNul(static_cast<const unsigned char*>(bytes), size)) return std::nullopt;
+        const auto* p = static_cast<const unsigned char*>(bytes);
+        // libplist's XML reader turns bytes that are not UTF-8 into other characters, which
+        // the next write would store as if they had been read.
+        const bool binary = size >= 8 && std::memcmp(p, "bplist00", 8) == 0;
+        if (!binary && !isUtf8(p, size)) return std::nullopt;
+        if (hasUnicodeNul(p, size)) return std::nullopt;
         if (!withinBounds(bytes, size)) return std::nullopt;
         plist_t raw = nullptr;
         plist_from_memory(static_cast<const char*>(bytes), static_cast<std::uint32_t>(size), &raw);

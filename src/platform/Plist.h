@@ -75,7 +75,8 @@ std::optional<std::int64_t> exactInteger(const Value& v);
 std::optional<double> exactReal(const Value& v);
 
 // Reading and writing whole documents. parse() accepts binary and XML property lists and answers
-// nullopt for anything malformed or truncated, or past withinBounds(); it never throws.
+// nullopt for anything malformed or truncated (XML that is not well-formed UTF-8 included), or
+// past withinBounds(); it never throws.
 std::optional<Value> parse(const void* bytes, std::size_t size);
 // Whether a document stays within the readers' bounds (host/Limits.h): arrays and dictionaries
 // nested no deeper than kMaxDepth, and a binary one expanding to no more than kMaxElements

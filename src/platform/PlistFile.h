@@ -4,10 +4,11 @@
 //
 // Readers parse the file afresh on every read; writers take an exclusive lock on <file>.lock,
 // read, change, and put a new file in place atomically (host/AtomicFile.h), so a reader always
-// sees a whole file and no writer's change is lost. A file that does not hold a dictionary (or
-// is no regular file, or is past the bounds of host/Limits.h) reads as empty; the next write
-// keeps it aside under a name of its own (<file>.corrupt-<time>-<pid>) and starts afresh. A
-// change that would take the file past those bounds is dropped.
+// sees a whole file and no writer's change is lost. A file that does not hold a dictionary (XML
+// that is not UTF-8 included), is no regular file (a symbolic link that leads to none, too) or
+// is past the bounds of host/Limits.h reads as empty; the next write keeps it aside under a name
+// of its own (<file>.corrupt-<time>-<pid>) and starts afresh. A change that would take the file
+// past those bounds is dropped.
 #include <filesystem>
 #include <functional>
 #include <optional>

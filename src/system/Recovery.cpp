@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/Log.h"
 #include "platform/RunLoop.h"
 #include "platform/Workspace.h"
 
@@ -29,6 +30,21 @@ std::optional<bool> baseBool(const std::optional<plist::Dict>& base, const char*
     return plist::exactBool(it->second);
 }
 
+// The stored baseline, when it is one a capture writes here. Anything else under the key
+// counts as no baseline, so the restore resets instead of putting back only what it can read;
+// `report` logs that, which the restore that then removes it does, once.
+std::optional<plist::Dict> storedBaseline(const platform::Defaults& store, bool report) {
+    auto value = store.object(baselineKey);
+    if (!value) return std::nullopt;
+    const plist::Dict* base = value->asDict();
+    if (base && SystemColor::isSnapshot(*base)) return *base;
+    if (report)
+        platform::ulog::log(domain, "baseline",
+                            std::string("The stored ") + baselineKey +
+                                " is not a baseline this system captures; restoring without one");
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool ditherUtilityRunning() {
@@ -40,7 +56,8 @@ void saveBaseline(platform::Defaults store, bool onboarded) {
     if (!fixWasSet) store.set(nightShiftFixKey, true);
 
     // A baseline left by a run that did not restore describes the display before that run;
-    // the current state is already changed and must not replace it.
+    // the current state is already changed and must not replace it. One that cannot be read is
+    // kept all the same: the restore then resets rather than put back the changed state.
     if (dictionary(store, baselineKey)) {
         store.synchronize();
         return;
@@ -81,7 +98,7 @@ void restoreDither(platform::Defaults store) {
 
 void restore(platform::Defaults defaults, const RestoreOptions& options) {
     const auto& [brightness, level, dither, uniformity, ddc] = options;
-    const std::optional<plist::Dict> base = dictionary(defaults, baselineKey);
+    const std::optional<plist::Dict> base = storedBaseline(defaults, true);
 
     SystemColor::restore(base);
 
@@ -113,7 +130,7 @@ void restore(platform::Defaults defaults, const RestoreOptions& options) {
 }
 
 void restoreColor(platform::Defaults store) {
-    SystemColor::restore(dictionary(store, baselineKey));
+    SystemColor::restore(storedBaseline(store, false));
 }
 
 }  // namespace Recovery

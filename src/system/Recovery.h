@@ -61,7 +61,9 @@ struct RestoreOptions {
     MonitorLevels ddc = {};
 };
 
-// Puts the baseline back and removes it, then runs the current run loop for 0.5 s.
+// Puts the baseline back and removes it, then runs the current run loop for 0.5 s. A stored
+// baseline that is not what a capture writes here (SystemColor::isSnapshot) counts as none: the
+// filters and Night Shift are reset, and the log says so.
 void restore(platform::Defaults defaults, const RestoreOptions& options = {});
 // Filters and Night Shift from the baseline; nothing is removed.
 void restoreColor(platform::Defaults store);

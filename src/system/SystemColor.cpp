@@ -215,6 +215,59 @@ plist::Dict snapshot() {
     return d;
 }
 
+bool isSnapshot(const plist::Dict& d) {
+    enum class Form { boolean, integer, real };
+    struct Member {
+        const char* key;
+        Form form;
+        bool alwaysWritten;  // its source can be read here, so a snapshot has it
+    };
+    const bool categories = getCategoryEnabledFn() != nullptr;
+    const Member members[] = {
+        {"cat1", Form::boolean, categories},
+        {"cat3", Form::boolean, categories},
+        {"cat4", Form::boolean, categories},
+        {"type1", Form::integer, getTypeFn() != nullptr},
+        {"warmth", Form::real, getWarmthFn() != nullptr},
+        {"reduce", Form::real, getReduceWhitePointFn() != nullptr},
+        {"hue", Form::real, getSingleColorHueFn() != nullptr},
+        {"tintAmt", Form::real, getSingleColorIntensityFn() != nullptr},
+        {"grayAmt", Form::real, getGrayscaleIntensityFn() != nullptr},
+        // Night Shift's status, dithering and uniformity may be unreadable at any one capture.
+        {"nsEnabled", Form::boolean, false},
+        {"nsStrength", Form::real, false},
+        {"dither", Form::boolean, false},
+        {"uniformity", Form::boolean, false},
+    };
+    std::size_t found = 0;
+    for (const Member& member : members) {
+        const plist::Value* v = entry(d, member.key);
+        if (!v) {
+            if (member.alwaysWritten) return false;
+            continue;
+        }
+        ++found;
+        switch (member.form) {
+            case Form::boolean:
+                if (!plist::exactBool(*v)) return false;
+                break;
+            case Form::integer: {
+                auto i = plist::exactInteger(*v);
+                if (!i || *i < std::numeric_limits<int>::min() ||
+                    *i > std::numeric_limits<int>::max())
+                    return false;
+                break;
+            }
+            case Form::real: {
+                auto r = plist::exactReal(*v);
+                if (!r || !std::isfinite(*r)) return false;
+                break;
+            }
+        }
+    }
+    return found == d.size();
+}
+
 void restore(const std::optional<plist::Dict>& snapshot) {
     if (!snapshot || snapshot->empty()) {
         reset();

@@ -76,6 +76,10 @@ std::optional<NightShiftStatus> nightShiftStatus();
 // "grayAmt" (real), "nsEnabled" (boolean), "nsStrength" (real), "dither" "uniformity"
 // (boolean); each present only when its source could be read.
 plist::Dict snapshot();
+// Whether `d` is what snapshot() writes on this system: each member whose source can be read
+// here is present, every member has its kind (the exact number conversions of plist::exact*
+// allowed) and a finite value, and there is nothing else.
+bool isSnapshot(const plist::Dict& d);
 // An absent or empty dictionary resets.
 void restore(const std::optional<plist::Dict>& snapshot);
 void reset();

@@ -1,6 +1,9 @@
 #include "update/UpdateClient.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -26,6 +29,16 @@ constexpr const char* kUnsupportedAddress = "only https and file addresses are f
 
 bool fetchable(const QUrl& url) {
     return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("file");
+}
+
+// Why an address cannot be fetched; empty when it can.
+QString refusal(const QUrl& url) {
+    if (!fetchable(url)) return QString::fromLatin1(kUnsupportedAddress);
+    struct stat st {};
+    if (url.isLocalFile() && ::stat(QFile::encodeName(url.toLocalFile()).constData(), &st) == 0 &&
+        !S_ISREG(st.st_mode))
+        return QString::fromLatin1("not a regular file");
+    return {};
 }
 
 }  // namespace
@@ -103,6 +116,17 @@ void limitWholeTransfer(QNetworkReply* reply, std::chrono::milliseconds limit) {
     timer->start(limit);
 }
 
+constexpr qint64 kChunkBytes = 64 * 1024;
+
+// The size the reply says its body has; -1 when it says none. A compressed body says only how
+// large it is compressed, and comes to us inflated.
+qint64 announcedSize(QNetworkReply* reply) {
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity") return -1;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() ? length.toLongLong() : -1;
+}
+
 // The HTTP facts of a finished reply: whether one came, and its status.
 std::pair<bool, int> httpStatus(QNetworkReply* reply) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -122,26 +146,52 @@ QString errorText(QNetworkReply* reply, bool refusedRedirect) {
 void UpdateClient::get(const QUrl& url, const QByteArray& userAgent,
                        std::chrono::milliseconds timeout, std::function<void(Response)> done) {
     onQueue([this, url, userAgent, timeout, done = std::move(done)] {
-        if (!fetchable(url)) {
+        if (QString why = refusal(url); !why.isEmpty()) {
             Response refused;
-            refused.error = QString::fromLatin1(kUnsupportedAddress);
+            refused.error = why;
             done(std::move(refused));
             return;
         }
         QNetworkRequest request = requestFor(url, settings_, timeout);
         request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
         QNetworkReply* reply = manager().get(request);
+        reply->setReadBufferSize(kChunkBytes);  // the network thread runs no further ahead
         auto refused = std::make_shared<bool>(false);
         guardRedirects(reply, refused);
         limitWholeTransfer(reply, settings_.resourceTimeout);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, refused, done] {
-            Response response;
-            std::tie(response.isHttp, response.status) = httpStatus(reply);
-            response.error = errorText(reply, *refused);
-            if (reply->isOpen()) response.data = reply->readAll();
-            reply->deleteLater();
-            done(std::move(response));
-        });
+        auto body = std::make_shared<QByteArray>();
+        auto tooLarge = std::make_shared<bool>(false);
+        const qint64 limit = settings_.maxResponseBytes;
+        // Reads what has come, never more than one byte past the limit; past it, the reply goes.
+        auto take = [reply, body, tooLarge, limit] {
+            if (*tooLarge || !reply->isOpen()) return;
+            const qint64 announced = announcedSize(reply);
+            QByteArray more;
+            if (announced <= limit) more = reply->read(limit - body->size() + 1);
+            if (announced > limit || body->size() + more.size() > limit) {
+                *tooLarge = true;
+                *body = QByteArray();
+                reply->abort();
+                return;
+            }
+            body->append(more);
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, take);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+        QObject::connect(
+            reply, &QNetworkReply::finished, reply,
+            [reply, refused, body, tooLarge, limit, take, done] {
+                take();
+                Response response;
+                std::tie(response.isHttp, response.status) = httpStatus(reply);
+                response.tooLarge = *tooLarge;
+                response.error =
+                    *tooLarge ? QString::fromLatin1("the reply is larger than %1 bytes").arg(limit)
+                              : errorText(reply, *refused);
+                if (!*tooLarge) response.data = std::move(*body);
+                reply->deleteLater();
+                done(std::move(response));
+            });
     });
 }
 
@@ -150,31 +200,42 @@ void UpdateClient::download(const QUrl& url, std::function<void(double)> progres
     onQueue([this, url, progress = std::move(progress), done = std::move(done)] {
         auto file = std::make_shared<QTemporaryFile>(QDir::temp().filePath("MirlTove-XXXXXX.part"));
         Download failed;
-        if (!fetchable(url) || !file->open()) {
-            failed.error =
-                fetchable(url) ? file->errorString() : QString::fromLatin1(kUnsupportedAddress);
+        if (QString why = refusal(url); !why.isEmpty() || !file->open()) {
+            failed.error = why.isEmpty() ? file->errorString() : why;
             done(failed);
             return;
         }
         QNetworkReply* reply = manager().get(requestFor(url, settings_, settings_.idleTimeout));
+        reply->setReadBufferSize(kChunkBytes);
         auto refused = std::make_shared<bool>(false);
         guardRedirects(reply, refused);
         limitWholeTransfer(reply, settings_.resourceTimeout);
         auto writeFailed = std::make_shared<QString>();
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, writeFailed] {
-            if (!reply->isOpen()) return;
-            const QByteArray bytes = reply->readAll();
-            if (writeFailed->isEmpty() && file->write(bytes) != bytes.size()) {
-                *writeFailed = file->errorString();
+        // To disk as it comes, a chunk at a time, and no further than the announced size.
+        auto store = [reply, file, writeFailed] {
+            while (writeFailed->isEmpty() && reply->isOpen() && reply->bytesAvailable() > 0) {
+                const QByteArray bytes = reply->read(kChunkBytes);
+                if (bytes.isEmpty()) return;
+                const qint64 announced = announcedSize(reply);
+                if (announced >= 0 && file->pos() + bytes.size() > announced) {
+                    *writeFailed = QString::fromLatin1("more bytes came than the server announced");
+                } else if (file->write(bytes) != bytes.size()) {
+                    *writeFailed = file->errorString();
+                } else {
+                    continue;
+                }
                 reply->abort();
             }
-        });
+        };
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, store);
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                          [progress](qint64 received, qint64 total) {
                              if (total > 0) progress(double(received) / double(total));
                          });
         QObject::connect(
-            reply, &QNetworkReply::finished, reply, [reply, file, refused, writeFailed, done] {
+            reply, &QNetworkReply::finished, reply,
+            [reply, file, refused, writeFailed, store, done] {
+                store();
                 Download result;
                 std::tie(result.isHttp, result.status) = httpStatus(reply);
                 result.error = writeFailed->isEmpty() ? errorText(reply, *refused) : *writeFailed;
@@ -182,9 +243,8 @@ void UpdateClient::download(const QUrl& url, std::function<void(double)> progres
                 const bool answered = result.isHttp && !*refused && writeFailed->isEmpty();
                 const bool success = result.status >= 200 && result.status <= 299;
                 if (answered && !success) result.error.clear();
-                const QByteArray rest = reply->readAll();
-                const bool ok = result.error.isEmpty() && (!result.isHttp || success) &&
-                                file->write(rest) == rest.size() && file->flush();
+                const bool ok =
+                    result.error.isEmpty() && (!result.isHttp || success) && file->flush();
                 reply->deleteLater();
                 if (ok) {
                     file->setAutoRemove(false);

@@ -8,6 +8,12 @@
 // https (anything else fails the request). Each request has an idle timeout, each transfer a
 // whole-resource limit. Destroying the client stops its queue and drops the completions still
 // to come.
+//
+// Nothing from outside is held whole before it is measured: a reply to get() is taken as it
+// arrives and refused (tooLarge) as soon as it says or shows that it is larger than
+// maxResponseBytes; a download goes to disk as it arrives and fails once it runs past the size
+// the server announced. A file address that names no regular file is refused before it is
+// opened (opening a FIFO would wait for a writer).
 #include <QByteArray>
 #include <QList>
 #include <QSslCertificate>
@@ -29,13 +35,16 @@ public:
         std::chrono::milliseconds resourceTimeout = std::chrono::seconds(900);
         // Trusted besides the system's authorities (a test's own authority).
         QList<QSslCertificate> extraAuthorities;
+        // The largest body get() takes. The version record is a few hundred bytes.
+        qint64 maxResponseBytes = qint64{1} << 20;
     };
 
     struct Response {
         bool isHttp = false;  // an HTTP response came (status is its status code)
         int status = 0;
         QByteArray data;
-        QString error;  // empty when the transfer itself succeeded
+        QString error;          // empty when the transfer itself succeeded
+        bool tooLarge = false;  // refused past maxResponseBytes; data is empty
     };
 
     struct Download {

@@ -5,6 +5,7 @@
 namespace update {
 
 std::optional<Release> releaseFromResponse(const UpdateClient::Response& response) {
+    if (response.tooLarge) return std::nullopt;
     if (response.isHttp) {
         if (response.status < 200 || response.status > 299) return std::nullopt;
     } else if (!response.error.isEmpty()) {

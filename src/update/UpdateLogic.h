@@ -35,8 +35,9 @@ inline constexpr const char* kRelaunchFailed = "Updated. Quit and reopen Mirl To
 inline constexpr const char* kServerSaidNo = "the server said no";
 inline constexpr std::int64_t kCheckPeriodSeconds = 21600;
 
-// The release a version response carries: none for an HTTP status outside 200...299, a failed
-// transfer that was not HTTP, no data, or a document that is not a valid record.
+// The release a version response carries: none for a reply refused as too large, an HTTP status
+// outside 200...299, a failed transfer that was not HTTP, no data, or a document that is not a
+// valid record.
 std::optional<Release> releaseFromResponse(const UpdateClient::Response& response);
 
 // Offered only when it is a later build from an accepted scheme.

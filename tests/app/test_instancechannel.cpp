@@ -1,7 +1,16 @@
 // A second launch's request reaches the running instance; nothing else does.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "AppFixture.h"
 #include "app/InstanceChannel.h"
@@ -10,16 +19,31 @@
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 class InstanceChannelTest : public apptest::AppFixture {
 protected:
     QString name() const {
-        return QString::fromStdString(platform::instance::channelName("app.mirl.Screen"));
+        return QString::fromStdString(platform::instance::channelPath("app.mirl.Screen")->string());
     }
 };
 
+// What a killed instance leaves: its socket file, with nobody listening.
+void leaveStaleSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = path.toLocal8Bit();
+    std::memcpy(address.sun_path, bytes.constData(), bytes.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
 TEST_F(InstanceChannelTest, TheReopenRequestArrivesEvenOverAStaleSocket) {
-    InstanceChannel stale;  // a killed instance leaves its socket behind
+    leaveStaleSocket(name());
+    ASSERT_TRUE(fs::exists(name().toStdString()));
+    EXPECT_FALSE(InstanceChannel::askToReopen(name(), 200)) << "nobody listens on it";
+    InstanceChannel stale;  // or one still listening that lost its claim
     ASSERT_TRUE(stale.listen(name()));
     InstanceChannel channel;
     ASSERT_TRUE(channel.listen(name()));
@@ -47,6 +71,32 @@ TEST_F(InstanceChannelTest, OtherMessagesAreDropped) {
         spinFor(30ms);
     }
     EXPECT_EQ(spy.count(), 1) << "only a whole first line \"reopen\" counts";
+}
+
+TEST_F(InstanceChannelTest, ItHoldsAFewConnectionsAndClosesSilentOnes) {
+    InstanceChannel channel({.connections = 3, .idleMs = 400});
+    ASSERT_TRUE(channel.listen(name()));
+    QSignalSpy spy(&channel, &InstanceChannel::reopenRequested);
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 20; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(name());
+    }
+    const auto closed = [&] {
+        return std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
+            return socket->state() == QLocalSocket::UnconnectedState;
+        });
+    };
+    EXPECT_TRUE(spinUntil([&] { return closed() == 17; })) << closed();
+    EXPECT_EQ(channel.connectionCount(), 3);
+    EXPECT_TRUE(spinUntil([&] { return closed() == 20; }, 3s)) << "the silent ones stay";
+    EXPECT_EQ(channel.connectionCount(), 0);
+
+    bool sent = false;
+    std::thread second([&] { sent = InstanceChannel::askToReopen(name()); });
+    EXPECT_TRUE(spinUntil([&] { return spy.count() == 1; }));
+    second.join();
+    EXPECT_TRUE(sent);
 }
 
 TEST_F(InstanceChannelTest, NobodyListeningGivesUpInTime) {

@@ -18,6 +18,7 @@
 #include "Desktop.h"
 #include "host/State.h"
 #include "platform/Defaults.h"
+#include "support/GarbledBaselines.h"
 #include "support/HostFixture.h"
 
 namespace {
@@ -204,6 +205,25 @@ TEST_F(AppTest, RunsThePaperScreenAndPutsEverythingBackOnSigterm) {
     EXPECT_FALSE(has("lastCrashRecovery")) << "the guard recovered after a clean quit";
 }
 
+TEST_F(AppTest, QuittingWithABaselineNoCaptureWritesResetsTheDisplay) {
+    domain().set("toveOpened", true);
+    for (const auto& row : mirltest::garbled::rows()) {
+        SCOPED_TRACE(row.name);
+        // The user's own warmth, which a restore of the real baseline would put back.
+        host::set("filters.categories.4", true);
+        host::set("filters.warmth", 0.25);
+        const pid_t app = launch();
+        expectRunning(app);
+        const auto captured = domain().object("systemBaseline");
+        ASSERT_TRUE(captured && captured->asDict());
+        domain().set("systemBaseline", row.make(*captured->asDict()));
+        ASSERT_EQ(::kill(app, SIGTERM), 0);
+        EXPECT_EQ(exitOf(app), 0);
+        mirltest::garbled::expectReset(host::read(), row.name);
+        EXPECT_FALSE(has("systemBaseline"));
+    }
+}
+
 TEST_F(AppTest, TheGuardRestoresWhenTheApplicationIsKilled) {
     const pid_t app = launch();
     expectRunning(app);
@@ -227,6 +247,26 @@ TEST_F(AppTest, ASecondLaunchHandsOverToTheFirst) {
     EXPECT_TRUE(waitUntil([&] { return panelShown(); })) << "the first did not show its panel";
     EXPECT_FALSE(mirltest::waitExit(first, 0ms)) << "the first instance ended";
     EXPECT_EQ(guardsOf(second).size(), 0u);
+}
+
+TEST_F(AppTest, AKilledInstancesSocketIsTakenOverByTheNextLaunch) {
+    domain().set("toveOpened", true);
+    const fs::path socket = root() / "Channels/app.mirl.Screen.socket";
+    const pid_t killed = launch();
+    expectRunning(killed);
+    ASSERT_TRUE(fs::is_socket(socket));
+    ASSERT_EQ(::kill(killed, SIGKILL), 0);
+    EXPECT_EQ(exitOf(killed), 128 + SIGKILL);
+    ASSERT_TRUE(fs::is_socket(socket)) << "left behind, as by any killed process";
+
+    const pid_t next = launch();
+    expectRunning(next);
+    const pid_t second = launch();
+    EXPECT_EQ(exitOf(second), 0);
+    EXPECT_TRUE(waitUntil([&] { return panelShown(); })) << "the hand-over did not arrive";
+    ASSERT_EQ(::kill(next, SIGTERM), 0);
+    EXPECT_EQ(exitOf(next), 0);
+    EXPECT_FALSE(fs::exists(socket)) << "a clean quit leaves no socket";
 }
 
 TEST_F(AppTest, LaunchesAtTheSameMomentLeaveOneRunning) {
@@ -510,6 +550,85 @@ TEST_F(AppTest, ASignedNewerBuildFromTheFeedIsInstalledAndRelaunched) {
                      std::chrono::steady_clock::now() - began)
                      .count()
               << " ms\n";
+}
+
+// A figure of /proc/PID/status in KiB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+std::int64_t statusKiB(pid_t pid, const std::string& name) {
+    const std::string status = slurp("/proc/" + std::to_string(pid) + "/status");
+    const auto at = status.find(name + ":");
+    return at == std::string::npos ? -1 : std::stoll(status.substr(at + name.size() + 1));
+}
+
+// From the hot key's press until the display first changes; -1 ms when it does not. Then waits
+// for `settled` (the fade's end).
+std::chrono::milliseconds hotKeyAnswer(const std::function<bool()>& settled) {
+    const Json look = displayLook(host::read());
+    const auto pressed = std::chrono::steady_clock::now();
+    const pid_t press = mirltest::startProgram(kMirlHost, {"hotkey"}, {});
+    if (mirltest::waitExit(press, kPatience) != 0) return std::chrono::milliseconds(-1);
+    const auto deadline = pressed + 10s;
+    while (displayLook(host::read()) == look) {
+        if (std::chrono::steady_clock::now() > deadline) return std::chrono::milliseconds(-1);
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto answered = std::chrono::steady_clock::now();
+    if (!waitUntil(settled, 10s)) return std::chrono::milliseconds(-1);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(answered - pressed);
+}
+
+TEST_F(AppTest, AHundredMegabyteFeedIsRefusedAndTheHotKeyStillAnswers) {
+    const fs::path feed = root() / "feed/version.json";
+    fs::create_directories(feed.parent_path());
+    {
+        std::ofstream out(feed, std::ios::binary);
+        out << R"({"version":"9.9","build":999,"url":"https://x/a.dmg","sha256":"ab","notes":")";
+        const std::string block(1 << 20, 'n');
+        for (int i = 0; i < 100; ++i) out << block;
+        out << "\"}";
+    }
+    domain().set("toveOpened", true);
+    domain().set("toveUpdateURL", "file://" + feed.string());
+    const pid_t app = launch();
+    expectRunning(app);
+    const auto paperOff = [&] { return !paperLookShown(); };
+    const auto paperOn = [&] { return paperLookShown(); };
+    const auto before = hotKeyAnswer(paperOff);
+    ASSERT_GE(before.count(), 0) << "the hot key was not answered";
+    ASSERT_GE(hotKeyAnswer(paperOn).count(), 0);
+
+    ASSERT_TRUE(clickStatusItem());
+    ASSERT_TRUE(waitUntil([&] { return panelShown(); }));
+    const QRect bare = desktop_->windowGeometry(kPanel);
+    // The answer replaces the button in the version line; no offer row comes.
+    const QRect line(bare.left(), bare.bottom() - 40, bare.width(), 30);
+    const QImage asked = panelShot().isNull() ? QImage() : desktop_->screenshot().copy(line);
+    const std::int64_t residentBefore = statusKiB(app, "VmRSS");
+    desktop_->click(bare.bottomLeft() + kCheckForUpdates);
+    QImage answered;
+    EXPECT_TRUE(waitUntil([&] {
+        std::this_thread::sleep_for(300ms);
+        const QImage now = desktop_->screenshot().copy(line);
+        const bool settled = now == answered && meanDifference(now, asked) > 0.5;
+        answered = now;
+        return settled;
+    })) << "no answer in the version line";
+    fs::create_directories(MIRL_ARTIFACTS_DIR);
+    panelShot().save(QString::fromUtf8(MIRL_ARTIFACTS_DIR "/panel-huge-feed.png"));
+    EXPECT_EQ(desktop_->windowGeometry(kPanel).height(), bare.height()) << "it was offered";
+    const std::int64_t answeredKiB = statusKiB(app, "VmRSS");
+
+    const auto during = hotKeyAnswer(paperOff);
+    const std::int64_t resident = statusKiB(app, "VmRSS"), peak = statusKiB(app, "VmHWM");
+    std::cerr << "a 100 MB feed in place: resident " << residentBefore / 1024
+              << " MiB before the check, " << answeredKiB / 1024 << " MiB once answered, "
+              << resident / 1024 << " MiB after the hot key (peak " << peak / 1024
+              << " MiB); the hot key answered in " << during.count() << " ms (" << before.count()
+              << " ms before the check)\n";
+    EXPECT_GE(during.count(), 0) << "the hot key was not answered";
+    EXPECT_LT(during.count(), before.count() + 1000);
+    EXPECT_LT(answeredKiB - residentBefore, 64 * 1024) << "the feed was taken in";
+    ASSERT_EQ(::kill(app, SIGTERM), 0);
+    EXPECT_EQ(exitOf(app), 0) << "it no longer quits";
 }
 
 // How often `text` occurs in `in`.

@@ -19,6 +19,7 @@
 #include "host/State.h"
 #include "platform/CFPreferences.h"
 #include "platform/Defaults.h"
+#include "support/GarbledBaselines.h"
 #include "support/HostFixture.h"
 #include "support/OddFiles.h"
 #include "system/Domain.h"
@@ -174,6 +175,22 @@ TEST_F(GuardAloneTest, WatchedProcessAlreadyGoneRecoversExactlyOnce) {
     ASSERT_EQ(waitExit(guard, std::chrono::seconds(5)), 0);
     EXPECT_EQ(display(), userOwn_);
     EXPECT_TRUE(recorded());
+}
+
+TEST_F(GuardAloneTest, ABaselineNoCaptureWritesIsRestoredAsNone) {
+    const plist::Dict captured = *domain().object(Recovery::baselineKey)->asDict();
+    for (const auto& row : mirltest::garbled::rows()) {
+        SCOPED_TRACE(row.name);
+        domain().set(Recovery::baselineKey, row.make(captured));
+        SystemColor::apply({.red = true, .warmth = 0.9, .whitePoint = 0.3});
+        SystemColor::setNightShift(0.6f);
+        const pid_t guard = spawn(kGuard, {std::to_string(deadPid())});
+        children_.push_back(guard);
+        ASSERT_EQ(waitExit(guard, std::chrono::seconds(5)), 0);
+        mirltest::garbled::expectReset(host::read(), row.name);
+        EXPECT_FALSE(domain().object(Recovery::baselineKey));
+        EXPECT_TRUE(recorded());
+    }
 }
 
 TEST_F(GuardAloneTest, SigtermDuringRecoveryLetsItFinish) {

@@ -179,9 +179,12 @@ TEST_F(MirlHost, AttachAndDetachChangeTheScreenLayout) {
     EXPECT_EQ(host::read()["displays"].size(), 2u);  // known displays are not added twice
 
     const Json before = host::read();
-    EXPECT_EQ(tool({"detach", "9"}).status, 1);
-    for (auto args : std::vector<std::vector<std::string>>{
-             {"attach"}, {"attach", "-1"}, {"attach", "4294967296"}, {"detach", "1", "x"}})
+    // An unknown display is refused like every other bad request.
+    for (auto args : std::vector<std::vector<std::string>>{{"detach", "9"},
+                                                           {"attach"},
+                                                           {"attach", "-1"},
+                                                           {"attach", "4294967296"},
+                                                           {"detach", "1", "x"}})
         EXPECT_EQ(tool(args).status, 2) << args.back();
     EXPECT_EQ(host::read(), before);
 }

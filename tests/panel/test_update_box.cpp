@@ -1,6 +1,8 @@
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
+#include <cstdio>
 
 #include "FakeUpdateSource.h"
 #include "PanelTestSupport.h"
@@ -122,6 +124,49 @@ TEST_F(UpdateBoxTest, LongNotesWrapToTheirFullHeightBesideAnIdealSizeButton) {
     EXPECT_EQ(box->button()->size(), box->button()->sizeHint());
     EXPECT_EQ(box->button()->geometry().right(), box->width() - 1);
     EXPECT_EQ(box->button()->x() - 12, caption->parentWidget()->geometry().right() + 1);
+}
+
+TEST_F(UpdateBoxTest, FeedTextIsCutBetweenGraphemes) {
+    struct Row {
+        const char* name;
+        std::string text;
+        int unitsPerGrapheme;
+    };
+    const Row rows[] = {
+        {"letters", std::string(1 << 20, 'x'), 1},
+        {"accents", QString("e\u0301").repeated(1 << 18).toStdString(), 2},
+        {"emoji", QString("\U0001F4C4").repeated(1 << 18).toStdString(), 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString cut = UpdateBox::shown(row.text, UpdateBox::kShownText);
+        ASSERT_LE(cut.size(), UpdateBox::kShownText);
+        ASSERT_TRUE(cut.endsWith(QChar(0x2026)));
+        EXPECT_EQ((cut.size() - 1) % row.unitsPerGrapheme, 0) << "a grapheme was split";
+        EXPECT_GT(cut.size(), UpdateBox::kShownText - 3);
+    }
+    EXPECT_EQ(UpdateBox::shown("Faster fades.", UpdateBox::kShownText), "Faster fades.");
+    const std::string exact(UpdateBox::kShownText, 'x');
+    EXPECT_EQ(UpdateBox::shown(exact, UpdateBox::kShownText), QString::fromStdString(exact));
+}
+
+TEST_F(UpdateBoxTest, AMegabyteOfFeedTextIsLaidOutWithinAFrame) {
+    make();  // fonts and styles loaded once, as in a running panel
+    const std::string huge = QString("word ").repeated(1 << 18).toStdString();
+    QElapsedTimer took;
+    took.start();
+    auto box = make(release(std::string(1 << 20, '9'), huge));
+    box->grab();
+    const qint64 ms = took.elapsed();
+    std::printf("offer row with a megabyte of version and notes, made and painted: %lld ms\n",
+                static_cast<long long>(ms));
+    EXPECT_LT(ms, 100) << "about a frame, with the sanitizers' share";
+    EXPECT_LE(box->titleLine()->text().size(),
+              UpdateBox::kShownVersion + QString("Mirl Tove  is available").size());
+    EXPECT_LE(box->captionLine()->text().size(), UpdateBox::kShownText + 1 + kRestart.size());
+    EXPECT_TRUE(box->captionLine()->text().endsWith(kRestart));
+    source.setStage(Stage::failed(huge));
+    EXPECT_LE(box->captionLine()->text().size(), UpdateBox::kShownText);
 }
 
 TEST_F(UpdateBoxTest, PercentagesKeepTheButtonsWidth) {

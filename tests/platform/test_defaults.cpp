@@ -21,6 +21,7 @@
 #include "platform/Log.h"
 #include "platform/PrefsCases.h"
 #include "support/HostFixture.h"
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ TEST_F(DefaultsTest, AMalformedFileReadsEmptyAndIsKeptAsideOnTheNextWrite) {
         {"garbage", "\x01\x02 not a plist"},
         {"empty file", ""},
         {"array root", plist::toBinary(Value(plist::Array{1, 2}))},
+        {"xml that is not utf-8", mirltest::oddfiles::notUtf8XmlPlist()},
     };
     int n = 0;
     for (const auto& row : rows) {

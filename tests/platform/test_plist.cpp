@@ -157,6 +157,14 @@ TEST(Plist, MalformedInputIsRejectedWithoutCrashing) {
         xmlDoc("<dict><key>a</key>"),
         xmlDoc("<dict><key>a</key><integer>1</integer>"),
         "<?xml version=\"1.0\"?><plist><dict><key>a</key><integer>1</integ",
+        // Sound XML but for bytes that are not UTF-8: a Latin-1 letter, a lone continuation
+        // byte, an overlong "/", a surrogate, a sequence cut short, a code point past U+10FFFF.
+        xmlDoc("<dict><key>a</key><string>P\xE2pier</string></dict>"),
+        xmlDoc("<dict><key>a</key><string>\x80</string></dict>"),
+        xmlDoc("<dict><key>a</key><string>\xC0\xAF</string></dict>"),
+        xmlDoc("<dict><key>a</key><string>\xED\xA0\x80</string></dict>"),
+        xmlDoc("<dict><key>a</key><string>\xE2\x9C</string></dict>"),
+        xmlDoc("<dict><key>\xF4\x90\x80\x80</key><true/></dict>"),
     };
     for (const auto& bytes : rejected) EXPECT_FALSE(parseText(bytes)) << bytes;
 

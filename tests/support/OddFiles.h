@@ -67,6 +67,12 @@ inline std::string deepBinaryPlist(std::size_t depth) {
     return out;
 }
 
+// A sound XML property list but for one string that is not UTF-8 (Latin-1 "Pâpier").
+inline std::string notUtf8XmlPlist() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>enabled</key><true/><key>note</key><string>P\xE2pier</string></dict></plist>\n";
+}
+
 inline void spill(const std::filesystem::path& file, const std::string& bytes) {
     FILE* f = std::fopen(file.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -103,6 +109,9 @@ inline const std::vector<OddFile>& all() {
              ::close(fd);  // the socket file stays
          }},
         {"Directory", kBoth, [](const auto& file) { std::filesystem::create_directory(file); }},
+        {"LinkLoop", kBoth,
+         [](const auto& file) { ::symlink(file.filename().c_str(), file.c_str()); }},
+        {"DanglingLink", kBoth, [](const auto& file) { ::symlink("gone-long-ago", file.c_str()); }},
         {"OverSize", kBoth,
          [](const auto& file) {
              spill(file, "{}");
@@ -112,6 +121,7 @@ inline const std::vector<OddFile>& all() {
         {"DeepBinaryPlist", kPreferences,
          [](const auto& file) { spill(file, deepBinaryPlist(kDeep)); }},
         {"DeepXmlPlist", kPreferences, [](const auto& file) { spill(file, deepXmlPlist(kDeep)); }},
+        {"NotUtf8XmlPlist", kPreferences, [](const auto& file) { spill(file, notUtf8XmlPlist()); }},
     };
     return rows;
 }

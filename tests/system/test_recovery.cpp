@@ -8,8 +8,10 @@
 #include "host/State.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
+#include "platform/Log.h"
 #include "platform/PollLoop.h"
 #include "platform/RunLoop.h"
+#include "support/GarbledBaselines.h"
 #include "support/HostFixture.h"
 #include "system/Domain.h"
 #include "system/Recovery.h"
@@ -200,6 +202,59 @@ TEST_F(RecoveryTest, RestorePutsColourBackRemovesTheBaselineAndRunsTheLoop) {
     }
 }
 
+std::size_t baselineLogLines() {
+    std::size_t n = 0;
+    for (const auto& entry : platform::ulog::entries())
+        n += entry.subsystem == Recovery::domain && entry.category == "baseline";
+    return n;
+}
+
+TEST_F(RecoveryTest, ABaselineNoCaptureWritesCountsAsNone) {
+    auto prepare = [&] {
+        host::reset();
+        d.update([](Dict& all) { all.clear(); });
+        // Found on: so the reset shows against what the baseline holds.
+        host::set("filters.categories.4", true);
+        host::set("filters.warmth", 0.25);
+        host::set("nightShift.enabled", true);
+        Recovery::saveBaseline(d, false);
+        const Dict captured = *d.object(Recovery::baselineKey)->asDict();
+        SystemColor::apply({.red = true, .warmth = 0.8, .whitePoint = 0.4});
+        return captured;
+    };
+    {
+        SCOPED_TRACE("as captured");
+        prepare();
+        restore();
+        EXPECT_EQ(host::get("filters.warmth"), std::optional<Json>(0.25));
+        EXPECT_EQ(host::get("nightShift.enabled"), std::optional<Json>(true));
+        EXPECT_EQ(baselineLogLines(), 0u);
+    }
+    for (const auto& row : mirltest::garbled::rows()) {
+        SCOPED_TRACE(row.name);
+        d.set(Recovery::baselineKey, row.make(prepare()));
+        const std::size_t logged = baselineLogLines();
+        restore();
+        mirltest::garbled::expectReset(host::read(), row.name);
+        EXPECT_FALSE(d.object(Recovery::baselineKey));
+        EXPECT_EQ(baselineLogLines(), logged + 1);
+    }
+}
+
+TEST_F(RecoveryTest, ASnapshotHasWhatACaptureHereWrites) {
+    const Dict captured = SystemColor::snapshot();
+    EXPECT_TRUE(SystemColor::isSnapshot(captured));
+    Dict numbers = captured;
+    numbers["warmth"] = 0;  // the exact conversions hold, as for the restore's readers
+    numbers["cat1"] = 1;
+    EXPECT_TRUE(SystemColor::isSnapshot(numbers));
+    Dict nightShiftUnknown = captured;
+    nightShiftUnknown.erase("nsEnabled");
+    nightShiftUnknown.erase("nsStrength");
+    EXPECT_TRUE(SystemColor::isSnapshot(nightShiftUnknown));
+    EXPECT_FALSE(SystemColor::isSnapshot({})) << "the filters' members are readable here";
+}
+
 TEST_F(RecoveryTest, RestoreColorKeepsTheBaseline) {
     Recovery::saveBaseline(d, false);
     const auto filters = host::get("filters");
@@ -363,7 +418,14 @@ TEST_F(RecoveryTest, RestoreDitherAndUniformityFromTheBaseline) {
         setDither(ditherBefore);
         setUniformity(uniformityBefore);
         if (c.base) {
-            d.set(Recovery::baselineKey, *c.base);
+            // A capture's filter members beside the dithering ones of the row.
+            Dict stored = *c.base->asDict();
+            if (!stored.empty()) {
+                Dict captured = SystemColor::snapshot();
+                for (const auto& [key, value] : stored) captured[key] = value;
+                stored = captured;
+            }
+            d.set(Recovery::baselineKey, stored);
         } else {
             d.remove(Recovery::baselineKey);
         }

@@ -126,8 +126,9 @@ void TestServer::serve(QTcpSocket* socket) {
         const Reply reply = respond(request);
         QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
         for (const auto& [name, value] : reply.headers) text += name + ": " + value + "\r\n";
-        text += "Content-Length: " + QByteArray::number(reply.body.size()) +
-                "\r\nConnection: close\r\n\r\n" + reply.body;
+        if (reply.announceLength)
+            text += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        text += "Connection: close\r\n\r\n" + reply.body;
         QTimer::singleShot(reply.delayMs, socket, [socket, text] {
             socket->write(text);
             socket->disconnectFromHost();

@@ -25,7 +25,8 @@ struct Reply {
     int status;
     QByteArray body;
     Headers headers;
-    int delayMs;  // before the answer goes out
+    int delayMs;                 // before the answer goes out
+    bool announceLength = true;  // false: no Content-Length; the closed connection ends the body
 };
 
 // A certificate authority and a server certificate for 127.0.0.1 signed by it.

@@ -3,9 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTimer>
+
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -191,6 +196,92 @@ TEST_F(ToveUpdatesTest, FailedChecksAnswerOnlyWhenAsked) {
         EXPECT_EQ(u.answer(), std::optional<std::string>("Couldn't check. Try again later."));
     }
     EXPECT_EQ(plainConnections, 0);
+}
+
+// A version record offering `build`, its notes padded so the document takes exactly `bytes`.
+std::string recordOfSize(std::int64_t build, std::size_t bytes) {
+    const Release bare{"1." + std::to_string(build), build, "https://x/a.dmg", "ab", ""};
+    const std::size_t base = bare.encode().size();
+    Release padded = bare;
+    padded.notes = std::string(bytes - base, 'n');
+    return padded.encode();
+}
+
+constexpr std::size_t kBound = std::size_t{1} << 20;
+
+TEST_F(ToveUpdatesTest, AVersionRecordPastTheBoundIsRefusedAsItArrives) {
+    EXPECT_EQ(ToveUpdates::Environment().client.maxResponseBytes, qint64(kBound));
+    struct Row {
+        const char* name;
+        std::size_t bytes;
+        bool announced, offered;
+    };
+    for (const Row& row :
+         {Row{"at the bound", kBound, true, true}, Row{"a byte past it", kBound + 1, true, false},
+          Row{"a byte past it, its size unsaid", kBound + 1, false, false},
+          Row{"at the bound, its size unsaid", kBound, false, true}}) {
+        SCOPED_TRACE(row.name);
+        auto& u = make();
+        Reply reply{200, QByteArray::fromStdString(recordOfSize(8, row.bytes))};
+        ASSERT_EQ(reply.body.size(), qsizetype(row.bytes));
+        reply.announceLength = row.announced;
+        server.respond = [reply](const Request&) { return reply; };
+        checkAndWait(true);
+        EXPECT_EQ(u.available().has_value(), row.offered);
+        EXPECT_EQ(u.answer(), row.offered
+                                  ? std::nullopt
+                                  : std::optional<std::string>("Couldn't check. Try again later."));
+    }
+}
+
+// The most this process has held at once since the count was last reset.
+std::int64_t peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+    return -1;
+}
+
+TEST_F(ToveUpdatesTest, AHundredMegabyteFeedIsNeverHeldNorHoldsUpTheMainThread) {
+    const fs::path feed = tmp / "version.json";
+    {
+        const std::string record = recordOfSize(8, 100'000'000);
+        writeText(feed, record);
+    }
+    platform::Defaults::standard().set("toveUpdateURL", "file://" + feed.string());
+    auto& u = make();
+    ASSERT_TRUE(std::ofstream("/proc/self/clear_refs") << "5") << "the peak cannot be reset";
+    const std::int64_t before = peakResidentKiB();
+
+    // The main thread's longest pause while the check runs.
+    QElapsedTimer sinceTick;
+    qint64 longestMs = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&] { longestMs = std::max(longestMs, sinceTick.restart()); });
+    ticks.start(1);
+    sinceTick.start();
+    checkAndWait(true);
+    ticks.stop();
+
+    const std::int64_t grewKiB = peakResidentKiB() - before;
+    std::printf(
+        "a 100 MB feed: refused; the peak grew by %lld KiB; the longest main-thread "
+        "pause was %lld ms\n",
+        static_cast<long long>(grewKiB), static_cast<long long>(longestMs));
+    EXPECT_EQ(u.answer(), std::optional<std::string>("Couldn't check. Try again later."));
+    EXPECT_FALSE(u.available());
+    EXPECT_LT(grewKiB, 16 * 1024) << "the feed was taken in";
+    EXPECT_LT(longestMs, 100);
+}
+
+TEST_F(ToveUpdatesTest, AFileThatIsNoRegularFileIsNotOpened) {
+    const fs::path fifo = tmp / "version.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);  // opening it would wait for a writer
+    platform::Defaults::standard().set("toveUpdateURL", "file://" + fifo.string());
+    auto& u = make();
+    checkAndWait(true);
+    EXPECT_EQ(u.answer(), std::optional<std::string>("Couldn't check. Try again later."));
 }
 
 TEST_F(ToveUpdatesTest, FollowsARedirectOnlyToHttps) {

@@ -1,6 +1,7 @@
 #include "update/views/UpdateBox.h"
 
 #include <QHBoxLayout>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -17,19 +18,31 @@ namespace {
 constexpr int kRowSpacing = 12, kLineSpacing = 3;
 }  // namespace
 
+QString UpdateBox::shown(std::string_view text, int limit) {
+    // No more of the text is decoded than can be shown: a UTF-8 character takes at most four
+    // bytes, so this prefix holds more than `limit` UTF-16 units whenever it is not the whole.
+    const std::size_t prefix = 4 * (static_cast<std::size_t>(limit) + 1);
+    const QString head =
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(text.size(), prefix)));
+    if (head.size() <= limit) return head;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, head);
+    graphemes.setPosition(limit - 1);  // room for the ellipsis
+    if (!graphemes.isAtBoundary()) graphemes.toPreviousBoundary();
+    return head.left(std::max<qsizetype>(0, graphemes.position())) + QChar(0x2026);
+}
+
 QString UpdateBox::title(const Release& release) {
-    return QStringLiteral("Mirl Tove ") + QString::fromStdString(release.version) +
+    return QStringLiteral("Mirl Tove ") + shown(release.version, kShownVersion) +
            QStringLiteral(" is available");
 }
 
 QString UpdateBox::caption(const Stage& stage, bool canInstallInPlace, const Release& release) {
-    if (stage.kind == Stage::Kind::failed) return QString::fromStdString(stage.message);
+    if (stage.kind == Stage::Kind::failed) return shown(stage.message, kShownText);
     if (!canInstallInPlace)
         return QStringLiteral(
             "Download it, quit Mirl Tove, then drag the new one to Applications.");
     const QString restart = QStringLiteral("Restarts Mirl Tove and keeps your settings.");
-    return release.notes ? QString::fromStdString(*release.notes) + QLatin1Char(' ') + restart
-                         : restart;
+    return release.notes ? shown(*release.notes, kShownText) + QLatin1Char(' ') + restart : restart;
 }
 
 QString UpdateBox::buttonTitle(const Stage& stage, bool canInstallInPlace) {

@@ -3,8 +3,11 @@
 // available" over a faint caption that wraps to its full height, and a Pill whose title follows
 // the stage ("Update" or "Download", the download's percentage, "Installing…", "Try again"). The
 // button runs install() and is disabled while a download or install runs. Feed text (version,
-// notes) and failure messages are shown as plain text, never as markup.
+// notes) and failure messages are shown as plain text, never as markup, and cut to a few
+// lines' length: the feed may hold a megabyte of them, and laying that out would hold up the
+// main thread for seconds.
 #include <QWidget>
+#include <string_view>
 
 #include "update/Release.h"
 #include "update/views/UpdateSource.h"
@@ -19,6 +22,12 @@ class UpdateBox : public QWidget {
 
 public:
     UpdateBox(UpdateSource& updates, Release release, QWidget* parent = nullptr);
+
+    // The most characters shown of a version, and of notes or a failure message.
+    static constexpr int kShownVersion = 40;
+    static constexpr int kShownText = 400;
+    // At most `limit` characters of `text`, cut between two graphemes and then ending in "…".
+    static QString shown(std::string_view text, int limit);
 
     static QString title(const Release& release);
     // The failure message; else the manual-install hint when this copy cannot replace itself;
