@@ -132,16 +132,25 @@ bool Desktop::startWindowManager() {
 #ifdef MIRL_OPENBOX
     ::setenv("DISPLAY", display_.c_str(), 1);
     const std::string log = "/tmp/mirl-e2e-openbox-" + std::to_string(::getpid()) + ".log";
-    const pid_t pid = startProgram(MIRL_OPENBOX, {"--sm-disable"}, {.out = log, .err = "=out"});
-    if (pid > 0) started_.push_back(pid);
+    // Under a loaded machine openbox now and then finds the new server not yet answering and
+    // exits at once; it gets a few tries within the deadline.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (pid > 0 && !selectionOwned(display_, "WM_S0") && !waitExit(pid, 0ms) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
-    if (selectionOwned(display_, "WM_S0")) {
-        ::unlink(log.c_str());
-        managed_ = true;
-        return true;
+    for (int attempt = 0; attempt < 3 && std::chrono::steady_clock::now() < deadline; ++attempt) {
+        const pid_t pid = startProgram(MIRL_OPENBOX, {"--sm-disable"}, {.out = log, .err = "=out"});
+        if (pid <= 0) break;
+        started_.push_back(pid);
+        bool exited = false;
+        while (!selectionOwned(display_, "WM_S0") && !(exited = waitExit(pid, 0ms).has_value()) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        if (selectionOwned(display_, "WM_S0")) {
+            ::unlink(log.c_str());
+            managed_ = true;
+            return true;
+        }
+        if (!exited) break;
+        started_.pop_back();  // reaped by waitExit
+        std::this_thread::sleep_for(200ms);
     }
     error_ = "openbox did not take over the display (see " + log + ")";
 #else
