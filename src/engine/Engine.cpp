@@ -19,7 +19,9 @@ platform::Defaults Engine::defaults() {
 }
 
 void Engine::log(const std::string& message) {
-    platform::ulog::log("app.mirl.Home", "display", message);
+    static constexpr const char* kSubsystem = "app.mirl.Home";
+    static constexpr const char* kCategory = "display";
+    platform::ulog::log(kSubsystem, kCategory, message);
 }
 
 Engine::Engine(platform::Defaults store, Options options, QObject* parent)
@@ -61,12 +63,12 @@ bool Engine::store(T& field, const T& value, void (Engine::*changed)()) {
 }
 
 void Engine::applyLookSetting() {
-    apply(false, true);
+    apply();
 }
 
 void Engine::setEnabled(bool value) {
     if (!store(enabled_, value, &Engine::enabledChanged) || loading_) return;
-    apply(true, true);
+    apply({.fade = true});
     if (enabled_) {
         lastPeriod_.reset();
         runSchedule();
@@ -98,7 +100,7 @@ void Engine::setMode(Mode value) {
         if (value == Mode::color && !grayscale_) setGrayscale(true);
         applyingPreset_ = false;
     }
-    apply(true, true);
+    apply({.fade = true});
 }
 
 void Engine::setGrayscale(bool value) {
@@ -134,7 +136,7 @@ void Engine::setCotton(double value) {
 void Engine::setBrightness(double value) {
     store(brightness_, value, &Engine::brightnessChanged);
     if (!readingBacklight_) pushMonitorLevel();
-    apply(false, true, 0.6, roomEase_);
+    apply({.ease = roomEase_});
     if (roomEase_ == 0) updateRoomRatio();
 }
 

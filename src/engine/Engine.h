@@ -40,6 +40,14 @@
 #include "system/BacklightWatch.h"
 #include "system/Recovery.h"
 
+// How Engine::apply() brings the look; the default is at once, saved first.
+struct ApplyOptions {
+    bool fade = false;      // warmth and ink in a fade instead of at once
+    bool save = true;       // save the settings before anything on screen changes
+    double duration = 0.6;  // seconds of the fade
+    double ease = 0;        // seconds over which the overlay eases its dimming
+};
+
 class Engine : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
@@ -121,7 +129,7 @@ public:
 
     // Saves (when asked), then brings the grain at once and warmth and ink in a fade (or at
     // once) to the current look.
-    void apply(bool fade, bool save, double duration = 0.6, double ease = 0);
+    void apply(ApplyOptions options = {});
     // Shows warmth and ink now: colour filters, matte, and Night Shift when it moved enough.
     void show(double warmth, double ink);
     // The fade timer's handler: one step of the running fade.

@@ -21,7 +21,7 @@ Clock::TimePoint after(double seconds) {
 }
 
 void setEvery(const std::vector<std::uint32_t>& displays, double level) {
-    for (std::uint32_t display : displays) BacklightHold::setBacklight(display, level);
+    for (std::uint32_t display : displays) Backlights::set(display, level);
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ bool Engine::flickerSafeActive() const {
 void Engine::syncBrightnessFromBacklight() {
     if (!running_ || stopped_ || displayAsleep_ || flickerSafeActive()) return;
     const auto level = BacklightHold::mirroredBrightness(
-        BacklightHold::readBacklights(), platform::cg::mainDisplayID(), brightness_);
+        Backlights::read(), platform::cg::mainDisplayID(), brightness_);
     if (!level) return;
     readingBacklight_ = true;
     setBrightness(*level);
@@ -59,7 +59,7 @@ void Engine::applyKeysAndBacklight() {
         save();
         if (displays.empty()) setBrightness(1.0);
     }
-    apply(false, true, 0.6, 0);
+    apply();
     updateBacklightStatus();
 }
 
@@ -67,7 +67,7 @@ void Engine::adoptBacklightLevel(bool clampToBacklight) {
     watch_.reset();
     if (displayAsleep_ || platform::cg::displayIsAsleep(platform::cg::mainDisplayID())) return;
     if (const auto adopted = BacklightHold::adoptedBrightness(
-            BacklightHold::readBacklights(), clampToBacklight, screenLocked_ || prompting_))
+            Backlights::read(), clampToBacklight, screenLocked_ || prompting_))
         setBrightness(*adopted);
     holdBacklight();
     lockExternalMonitors();
@@ -103,7 +103,7 @@ void Engine::watchBacklight() {
     if (!flickerSafeActive() || stopped_ || displayAsleep_ || screenLocked_ || prompting_ ||
         Clock::now() < releaseUntil_)
         return;
-    const auto level = BacklightHold::lowestReadable(BacklightHold::readBacklights());
+    const auto level = BacklightHold::lowestReadable(Backlights::read());
     const BacklightWatch::Action action =
         watch_.step(level, BrightnessKeys::isRunning(), Clock::now() < settleUntil_);
     switch (action.kind()) {
@@ -129,7 +129,7 @@ void Engine::resetBacklightWatch() {
 
 void Engine::rampBacklightUp() {
     if (displayAsleep_) return;
-    const auto readings = BacklightHold::readBacklights();
+    const auto readings = Backlights::read();
     const auto starts = BacklightHold::rampStarts(readings);
     if (!starts) {
         holdBacklight();
@@ -155,7 +155,7 @@ void Engine::rampTick() {
     }
     ++rampStep_;
     for (std::size_t i = 0; i < rampDisplays_.size() && i < rampStarts_.size(); ++i)
-        BacklightHold::setBacklight(rampDisplays_[i],
+        Backlights::set(rampDisplays_[i],
                                     BacklightHold::rampLevel(rampStarts_[i], rampStep_));
     if (rampStep_ >= BacklightHold::rampSteps) {
         lockRamp_.stop();
@@ -171,9 +171,9 @@ void Engine::scheduleLockedReasserts() {
 void Engine::lockedClamp() {
     if (!screenLocked_ || !flickerSafeActive() || stopped_ || displayAsleep_) return;
     const float level = lockScreenLevel();
-    for (const auto& reading : BacklightHold::readBacklights())
+    for (const auto& reading : Backlights::read())
         if (const auto to = BacklightHold::lockedClamp(reading.level, level))
-            BacklightHold::setBacklight(reading.display, *to);
+            Backlights::set(reading.display, *to);
 }
 
 void Engine::screensAsleep() {
@@ -185,7 +185,7 @@ void Engine::screensAsleep() {
 
 void Engine::backlightWontHoldDetected() {
     if (backlightWontHold_) return;
-    BacklightHold::logGiveUp(BacklightHold::giveUpLevel(BacklightHold::readBacklights()));
+    log(BacklightHold::giveUpMessage(BacklightHold::giveUpLevel(Backlights::read())));
     setBacklightWontHold(true);
     watch_.reset();
     readingBacklight_ = true;
@@ -201,7 +201,7 @@ void Engine::updateBacklightStatus() {
                                   .displays = {},
                                   .ddcLocked = ddcLocked_};
     // The displays are read only when the line names them.
-    if (in.flickerSafe && !in.wontHold && in.active) in.displays = BacklightHold::readBacklights();
+    if (in.flickerSafe && !in.wontHold && in.active) in.displays = Backlights::read();
     setBacklightStatus(QString::fromStdString(BacklightHold::status(in)));
 }
 

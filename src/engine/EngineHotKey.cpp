@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <functional>
 
+#include "engine/Backlights.h"
 #include "engine/Engine.h"
 #include "engine/Toggle.h"
+#include "platform/CoreGraphics.h"
 #include "platform/HotKey.h"
 #include "platform/qt/DesktopHotKey.h"
 
@@ -37,7 +39,7 @@ void Engine::registerHotKey() {
     };
     // A failure leaves the application without its hot key; nothing is reported.
     hk::installHandler(&emergencyHotKeyHandler);
-    hk::registerHotKey(hk::kVK_Escape, hk::kCmdKey | hk::kOptionKey | hk::kControlKey,
+    hk::registerHotKey(hk::kPaperKey.keyCode, hk::kPaperKey.modifiers,
                        {hk::fourCharCode("VKRD"), 1});
     platform::qt::desktophotkey::grab();
 }
@@ -50,8 +52,9 @@ void Engine::toggle() {
     setEnabled(!enabled_);
     if (enabled_) return;
     // Never darkens a display: the backlight is read now and only dim displays are raised.
-    const Toggle::Floor floor = Toggle::floor(brightness_, Toggle::readBacklight());
-    Toggle::raiseDisplays(floor);
+    const Toggle::Floor floor =
+        Toggle::floor(brightness_, Backlights::read(), platform::cg::mainDisplayID());
+    for (std::uint32_t display : floor.raise) Backlights::set(display, Toggle::kBrightnessFloor);
     if (!floor.brightness) return;
     // The displays were raised above; the brightness reaction must not push one level to all.
     const bool reading = std::exchange(readingBacklight_, true);

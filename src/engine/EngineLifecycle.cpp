@@ -27,7 +27,7 @@ void Engine::start() {
     runSchedule();
     setOnBattery(onBatteryPower());
     syncBrightnessFromBacklight();
-    apply(true, true, 0.6, 0);
+    apply({.fade = true});
     if (flickerSafeActive()) {
         adoptBacklightLevel(true);
     } else {
@@ -39,7 +39,7 @@ void Engine::start() {
     registerHotKey();
     setOnBattery(onBatteryPower());
     powerDim_ = onBattery_.value_or(false) && systemDimsOnBattery() ? 0.9 : 1.0;
-    apply(false, true, 0.6, 0);
+    apply();
     installPowerSource();
     updateBacklightWatch();
 

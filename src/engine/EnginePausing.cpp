@@ -37,7 +37,7 @@ void Engine::updatePausedApp() {
     if (!update.changed) return;
     setPausedApp(candidate ? std::optional<QString>(QString::fromStdString(*candidate))
                            : std::nullopt);
-    if (update.reapply) apply(false, false, 0.6, 0);
+    if (update.reapply) apply({.save = false});
 }
 
 std::optional<QString> Engine::pauseNote() const {

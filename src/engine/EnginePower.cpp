@@ -52,7 +52,7 @@ void Engine::powerSourceChanged() {
     // The tool runs only on battery.
     powerDim_ = BatteryDim::powerDim(now, now && systemDimsOnBattery());
     if (plan.switchHold) applyKeysAndBacklight();
-    if (plan.applyLook) apply(false, true, 0.6, 1.0);
+    if (plan.applyLook) apply({.ease = 1.0});
     if (plan.updateStatus) updateBacklightStatus();
     if (plan.delayedHolds)
         for (double at : BatteryDim::delayedHoldTimes) queueStep(at, [this] { holdBacklight(); });

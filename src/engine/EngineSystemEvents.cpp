@@ -73,7 +73,7 @@ void Engine::observeThemeChanges() {
 void Engine::themeChanged() {
     std::erase_if(appearanceApplies_, [](const auto& work) { return !work->pending(); });
     auto work = std::make_unique<platform::qt::DelayedWork>();
-    work->schedule(SystemEvents::kAppearanceDelay, [this] { apply(false, true, 0.6, 0); });
+    work->schedule(SystemEvents::kAppearanceDelay, [this] { apply(); });
     appearanceApplies_.push_back(std::move(work));
 }
 
@@ -117,7 +117,7 @@ void Engine::handleWake(const QString& notification) {
     runSchedule();
     tick();
     lockExternalMonitors();
-    apply(false, true, 0.6, 0);
+    apply();
 }
 
 // --- Display reconfiguration: only the last of a burst settles, 1.0 s after it.
@@ -143,7 +143,7 @@ void Engine::settleDisplays() {
     lockExternalMonitors();
     if (flickerSafeActive()) return;
     syncBrightnessFromBacklight();
-    apply(false, true, 0.6, 0);
+    apply();
 }
 
 // --- Time zone, clock and day changes.

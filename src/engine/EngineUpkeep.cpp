@@ -2,7 +2,7 @@
 // applications and re-asserts what the system changed behind the engine's back.
 #include "engine/Engine.h"
 #include "engine/Pausing.h"
-#include "engine/Toggle.h"
+#include "engine/Backlights.h"
 #include "platform/Workspace.h"
 #include "system/Dither.h"
 
@@ -30,7 +30,7 @@ void Engine::tick() {
     if (flickerSafeActive() && !screenLocked_ && !prompting_ &&
         platform::qt::Clock::now() >= releaseUntil_) {
         std::vector<double> readings;
-        for (const auto& reading : Toggle::readBacklight())
+        for (const auto& reading : Backlights::read())
             if (reading.level) readings.push_back(*reading.level);
         if (Upkeep::firstUnheld(readings)) holdBacklight();
     }

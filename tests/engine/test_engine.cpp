@@ -177,7 +177,7 @@ TEST_F(EngineTest, TurningOnShowsTheGrainAtOnceAndFadesInTwelveSteps) {
 
 TEST_F(EngineTest, AChangeMidFadeContinuesFromWhatIsShown) {
     auto engine = makeEngine();
-    engine->apply(true, false);
+    engine->apply({.fade = true, .save = false});
     for (int i = 0; i < 5; ++i) engine->fadeTick();
     const double w = engine->shownW(), m = engine->shownM();
     ASSERT_GT(w, 0);
@@ -205,7 +205,7 @@ TEST_F(EngineTest, RedModeShowsTheRedFilterAndColorModeItsOwnGreyLevel) {
     prefs().set("mode", "red");
     prefs().set("grayscale", false);
     auto engine = makeEngine();
-    engine->apply(false, false);
+    engine->apply({.save = false});
     EXPECT_TRUE(flag("filters.categories.1"));
     EXPECT_EQ(host::get("filters.types.1"), Json(16));
 
@@ -221,7 +221,7 @@ TEST_F(EngineTest, RedModeShowsTheRedFilterAndColorModeItsOwnGreyLevel) {
 TEST_F(EngineTest, TurningOffDropsTheFiltersAtTheFirstStepAndFadesToNothing) {
     prefs().set("mode", "ember");
     auto engine = makeEngine();
-    engine->apply(false, false);
+    engine->apply({.save = false});
     ASSERT_EQ(nightShiftSends().back(), 1.0);
     host::calls::clear();
 

@@ -90,12 +90,21 @@ TEST_F(EngineDayTest, SwitchingOffByHotKeyRaisesOnlyDimDisplaysToTheFloor) {
     engine.setBrightness(0.3);  // pushed to every backlight: the levels below come after it
     host::set("displays", Json::parse(R"([
         {"id": 1, "builtin": true, "online": true, "backlight": 0.9, "backlightReadable": true},
-        {"id": 2, "online": true, "backlight": 0.3, "backlightReadable": true}])"));
+        {"id": 2, "online": true, "backlight": 0.3, "backlightReadable": true},
+        {"id": 3, "online": true, "backlight": 0.1, "backlightReadable": false}])"));
     engine.toggle();
     EXPECT_FALSE(engine.enabled());
-    EXPECT_DOUBLE_EQ(engine.brightness(), 0.5);
+    EXPECT_NEAR(engine.brightness(), 0.9, 1e-6) << "the main display's fresh reading";
     EXPECT_NEAR(number("displays[0].backlight"), 0.9, 1e-6) << "a bright display was darkened";
     EXPECT_NEAR(number("displays[1].backlight"), 0.5, 1e-6);
+    EXPECT_NEAR(number("displays[2].backlight"), 0.1, 1e-6) << "an unreadable one is left alone";
+    // With the main display dim as well, the floor itself.
+    engine.toggle();
+    engine.setBrightness(0.3);
+    host::set("displays[0].backlight", 0.2);
+    engine.toggle();
+    EXPECT_DOUBLE_EQ(engine.brightness(), 0.5);
+    EXPECT_NEAR(number("displays[0].backlight"), 0.5, 1e-6);
     // Switching on never touches the brightness.
     engine.setBrightness(0.3);
     engine.toggle();
