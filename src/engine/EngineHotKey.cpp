@@ -6,6 +6,8 @@
 
 #include "engine/Backlights.h"
 #include "engine/Engine.h"
+#include "engine/Hold.h"
+#include "engine/PaperLocking.h"
 #include "engine/Toggle.h"
 #include "platform/CoreGraphics.h"
 #include "platform/HotKey.h"
@@ -45,8 +47,8 @@ void Engine::registerHotKey() {
 }
 
 void Engine::toggle() {
-    if (Toggle::step(enabled_, paperLock.has_value()) == Toggle::Step::refuse) {
-        if (paperLockRefused) paperLockRefused();
+    if (Toggle::step(enabled_, paperLock_->held()) == Toggle::Step::refuse) {
+        paperLock_->refuse();
         return;
     }
     setEnabled(!enabled_);
@@ -57,7 +59,5 @@ void Engine::toggle() {
     for (std::uint32_t display : floor.raise) Backlights::set(display, Toggle::kBrightnessFloor);
     if (!floor.brightness) return;
     // The displays were raised above; the brightness reaction must not push one level to all.
-    const bool reading = std::exchange(readingBacklight_, true);
-    setBrightness(*floor.brightness);
-    readingBacklight_ = reading;
+    hold_->setBrightnessFromBacklight(*floor.brightness);
 }

@@ -3,19 +3,20 @@
 #include <set>
 
 #include "engine/Engine.h"
+#include "engine/Hold.h"
 #include "overlay/Theme.h"
 #include "system/Recovery.h"
 #include "system/SystemColor.h"
 
 void Engine::apply(ApplyOptions options) {
-    if (loading_ || applyingPreset_ || stopped_) return;
+    if (life_ == Life::loading || life_ == Life::stopped || applyingPreset_) return;
     // The save and its announcement come before anything on screen changes.
     if (options.save) save();
 
     const Theme theme = currentTheme();
     const bool shown = paperShown();
     std::set<std::uint32_t> undimmed;
-    if (!flickerSafeActive()) {
+    if (!hold_->active()) {
         for (auto display : Recovery::brightnessDisplays()) undimmed.insert(display);
     }
     overlay_->setPaperOn(shown);
@@ -45,7 +46,7 @@ void Engine::fadeTick() {
 }
 
 void Engine::show(double warmth, double ink) {
-    if (stopped_) return;
+    if (life_ == Life::stopped) return;
     shownW_ = warmth;
     shownM_ = ink;
     const LookPlan::ShowPlan plan = LookPlan::show({.paperShown = paperShown(),

@@ -1,8 +1,8 @@
 // Loading the engine's settings at creation, saving them, and announcing the change.
 #include "engine/Engine.h"
+#include "engine/RoomMatch.h"
 #include "engine/SettingsStore.h"
 #include "platform/qt/DistributedNotifications.h"
-#include "system/ScreenSafety.h"
 #include "system/SystemColor.h"
 
 using namespace SettingsStore;
@@ -26,10 +26,7 @@ void Engine::loadSettings() {
     noUniformity_ = false;
     steadyRefresh_ = false;
     matchRoom_ = false;
-    if (storedDouble(d, brightnessKey, 1.0) >= ScreenSafety::minBacklight) {
-        const auto ratio = d.object(roomRatioKey);
-        if (ratio) roomRatio_ = plist::exactReal(*ratio);
-    }
+    room_->loadRatio(d);
     autoSchedule_ = storedBool(d, "autoSchedule", false);
     dayHour_ = storedHour(d, "dayHour", 7);
     eveningHour_ = storedHour(d, "eveningHour", 18);
@@ -41,7 +38,7 @@ void Engine::loadSettings() {
 }
 
 void Engine::save() {
-    if (loading_ || stopped_) return;
+    if (life_ == Life::loading || life_ == Life::stopped) return;
     // One locked write for all of them, in the order of savedKeys.
     d_.update([this](plist::Dict& dict) {
         dict["enabled"] = enabled_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/RoomMatch.h"
 #include "engine/SettingsStore.h"
 #include "platform/qt/DistributedNotifications.h"
 #include "system/Recovery.h"
@@ -424,7 +425,7 @@ TEST_F(EngineTest, TheRoomRatioLoadsOnlyWithASafeStoredBrightness) {
             prefs().remove(SettingsStore::brightnessKey);
         }
         auto engine = makeEngine();
-        EXPECT_EQ(engine->roomRatio(), row.ratio) << row.name;
+        EXPECT_EQ(engine->room().ratio(), row.ratio) << row.name;
         EXPECT_EQ(engine->brightness(), 1.0) << row.name;
     }
 }
