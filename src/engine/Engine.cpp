@@ -187,7 +187,8 @@ void Engine::setNoDither(bool value) {
 }
 
 void Engine::setFlickerSafe(bool value) {
-    if (store(flickerSafe_, value, &Engine::flickerSafeChanged) && !loading()) hold_->flickerSafeWritten();
+    if (store(flickerSafe_, value, &Engine::flickerSafeChanged) && !loading())
+        hold_->flickerSafeWritten();
 }
 
 void Engine::setFlickerOnBattery(bool value) {
@@ -206,7 +207,8 @@ void Engine::setSteadyRefresh(bool value) {
 }
 
 void Engine::setMatchRoom(bool value) {
-    if (store(matchRoom_, value, &Engine::matchRoomChanged) && !loading()) room_->matchRoomWritten();
+    if (store(matchRoom_, value, &Engine::matchRoomChanged) && !loading())
+        room_->matchRoomWritten();
 }
 
 void Engine::scheduleSettingWritten() {

@@ -26,7 +26,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/LookPlan.h"
@@ -158,10 +157,8 @@ public:
     ScreenOverlay& overlay() { return *overlay_; }
     const platform::Defaults& store() const { return d_; }
 
-    // The period in force at `at`, from the schedule settings.
-    Schedule::Period period(const QDateTime& at) const;
-
-    // --- Published settings.
+    // --- Published settings. The reactions of flickerSafe, flickerOnBattery, noUniformity,
+    // steadyRefresh and matchRoom (their features') run only on a real change.
     bool enabled() const { return enabled_; }
     void setEnabled(bool value);
     const QMap<QString, QString>& pauseApps() const { return pauseApps_; }
@@ -231,7 +228,6 @@ public:
     bool stopped() const { return life_ == Life::stopped; }
     double shownW() const { return shownW_; }
     double shownM() const { return shownM_; }
-    float shownNS() const { return shownNS_; }
     bool fading() const { return fadeTimer_.isActive(); }
     // The upkeep and prompt timers run (between start() and stop()).
     bool timersRunning() const { return upkeepTimer_.isActive() || promptTimer_.isActive(); }
@@ -263,18 +259,15 @@ public:
     const PaperLocking& paperLock() const { return *paperLock_; }
     PauseWatch& pausing() { return *pausing_; }
 
-    // --- The day: the schedule, the upkeep, the prompt watch and the system's events.
-    void runSchedule();
+    // --- The day: the upkeep, the prompt watch and the system's events.
     // The 15 s upkeep timer's handler, and its tick: the outside changes re-asserted.
     void upkeepTimer();
     void tick();
     // The 0.5 s prompt timer's handler.
     void promptWatch();
     void setScreenLocked(bool locked);
-    bool screenIsLocked();
     // The handlers the observers run.
     void screensDidSleep();
-    void handleWake(const QString& notification);
     void displaysReconfigured(std::uint32_t flags);
     // The sleep guard: the displays count as asleep until, 6 s on, the main display is awake.
     // Nothing calls it; the screens-sleep handler only sets displayAsleep.
@@ -320,8 +313,15 @@ signals:
     void backlightWontHoldChanged();
 
 private:
+    // Loaded and not stopped: saves and applies act.
+    bool live() const { return life_ == Life::ready || life_ == Life::running; }
     void loadSettings();
     void restoreLastPeriod();
+    // The period in force at `at`, from the schedule settings.
+    Schedule::Period period(const QDateTime& at) const;
+    void runSchedule();
+    bool screenIsLocked();
+    void handleWake(const QString& notification);
     void launchGuard();
     void registerHotKey();
     // Stores value; emits `changed` when it moved. True when it moved.

@@ -30,8 +30,7 @@ void Engine::start() {
                                                          SettingsStore::onboardedKey, false));
     launchGuard();
     observe(platform::events::Center::workspace,
-            platform::events::kDidActivateApplicationNotification,
-            [this] { pausing_->update(); });
+            platform::events::kDidActivateApplicationNotification, [this] { pausing_->update(); });
     pausing_->update();
     if (life_ == Life::ready) life_ = Life::running;
     paperLock_->enforce();
@@ -71,7 +70,7 @@ void Engine::launchGuard() {
 }
 
 void Engine::stop() {
-    if (life_ == Life::stopped) return;
+    if (stopped()) return;
     life_ = Life::stopped;
     upkeepTimer_.stop();
     promptTimer_.stop();

@@ -9,7 +9,7 @@
 #include "system/SystemColor.h"
 
 void Engine::apply(ApplyOptions options) {
-    if (life_ == Life::loading || life_ == Life::stopped || applyingPreset_) return;
+    if (!live() || applyingPreset_) return;
     // The save and its announcement come before anything on screen changes.
     if (options.save) save();
 
@@ -46,7 +46,7 @@ void Engine::fadeTick() {
 }
 
 void Engine::show(double warmth, double ink) {
-    if (life_ == Life::stopped) return;
+    if (stopped()) return;
     shownW_ = warmth;
     shownM_ = ink;
     const LookPlan::ShowPlan plan = LookPlan::show({.paperShown = paperShown(),

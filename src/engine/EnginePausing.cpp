@@ -1,8 +1,8 @@
 // The pause list on the engine: what the user adds and removes, and the note the panel shows.
 // Which application pauses the look now is PauseWatch's.
 #include "engine/Engine.h"
-#include "engine/Pausing.h"
 #include "engine/PauseWatch.h"
+#include "engine/Pausing.h"
 #include "platform/Bundle.h"
 
 std::optional<QString> Engine::pauseNote() const {

@@ -8,7 +8,8 @@
 
 void Engine::promptWatch() {
     const PromptWatch::State state{prompting_, promptGone_};
-    if (!PromptWatch::shouldCheck(state, running(), stopped(), displayAsleep_, overlay_->isVisible()))
+    if (!PromptWatch::shouldCheck(state, running(), stopped(), displayAsleep_,
+                                  overlay_->isVisible()))
         return;
     const bool showing = SecurePrompts::promptShowing(platform::qt::Clock::now());
     const PromptWatch::Step step = PromptWatch::afterCheck(state, showing);

@@ -38,7 +38,7 @@ void Engine::loadSettings() {
 }
 
 void Engine::save() {
-    if (life_ == Life::loading || life_ == Life::stopped) return;
+    if (!live()) return;
     // One locked write for all of them, in the order of savedKeys.
     d_.update([this](plist::Dict& dict) {
         dict["enabled"] = enabled_;

@@ -56,7 +56,7 @@ bool Engine::screenIsLocked() {
 }
 
 void Engine::setScreenLocked(bool locked) {
-    if (locked == screenLocked_ || life_ == Life::stopped) return;
+    if (locked == screenLocked_ || stopped()) return;
     screenLocked_ = locked;
     hold_->stopRamp();
     hold_->resetWatch();

@@ -19,7 +19,7 @@ void Engine::upkeepTimer() {
 }
 
 void Engine::tick() {
-    if (life_ == Life::stopped || displayAsleep_) return;
+    if (stopped() || displayAsleep_) return;
     pausing_->update();
     paperLock_->enforce();
 

@@ -439,4 +439,26 @@ TEST_F(EngineTest, ABundleWithoutAGuardStartsAndStopsNormally) {
     EXPECT_FALSE(flag("filters.categories.1"));
 }
 
+TEST_F(EngineTest, TheLifeCycleEndsStoppedForGoodWhereWritesNeitherSaveNorShow) {
+    auto engine = makeEngine();
+    EXPECT_EQ(engine->life(), Engine::Life::ready);
+    engine->start();
+    EXPECT_EQ(engine->life(), Engine::Life::running);
+    engine->stop();
+    engine->stop();
+    EXPECT_EQ(engine->life(), Engine::Life::stopped);
+
+    engine->fireAnnouncement();
+    host::calls::clear();
+    const auto saved = prefs().object("tint");
+    engine->setWarmth(0.9);
+    engine->setMode(Mode::ember);
+    engine->setDayHour(9);
+    EXPECT_EQ(engine->warmth(), Modes::warmthPreset(Mode::ember)) << "the value itself is kept";
+    EXPECT_EQ(prefs().object("tint"), saved);
+    EXPECT_FALSE(engine->announcementPending());
+    EXPECT_FALSE(engine->fading());
+    EXPECT_EQ(host::calls::count("MADisplayFilterPrefSetCategoryEnabled"), 0);
+}
+
 }  // namespace
