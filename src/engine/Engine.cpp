@@ -8,12 +8,12 @@
 #include "engine/PaperLocking.h"
 #include "engine/PauseWatch.h"
 #include "engine/Power.h"
+#include "engine/PromptLift.h"
 #include "engine/Published.h"
 #include "engine/RoomMatch.h"
 #include "engine/SettingsStore.h"
 #include "engine/SteadyDisplay.h"
 #include "platform/Log.h"
-#include "platform/qt/TimerTolerance.h"
 #include "system/Dither.h"
 #include "system/Domain.h"
 #include "system/SystemColor.h"
@@ -49,18 +49,15 @@ Engine::Engine(platform::Defaults store, Options options, QObject* parent)
     commands_ = std::make_unique<Commands>(*this);
     paperLock_ = std::make_unique<PaperLocking>(*this);
     pausing_ = std::make_unique<PauseWatch>(*this);
+    prompts_ = std::make_unique<PromptLift>(*this);
 
     fadeTimer_.setInterval(static_cast<int>(LookPlan::fadeInterval * 1000));
     fadeTimer_.setTimerType(Qt::PreciseTimer);
     connect(&fadeTimer_, &QTimer::timeout, this, &Engine::fadeTick);
-    // Owned by the engine, so a tick never outlives it; start() starts them.
+    // Owned by the engine, so a tick never outlives it; start() starts it.
     upkeepTimer_.setInterval(15 * 1000);
     upkeepTimer_.setTimerType(Qt::PreciseTimer);
     connect(&upkeepTimer_, &QTimer::timeout, this, &Engine::upkeepTimer);
-    // Tolerant: it may fire a little late, which a 0.5 s watch can take.
-    promptTimer_.setInterval(500);
-    platform::qt::tolerant(promptTimer_);
-    connect(&promptTimer_, &QTimer::timeout, this, &Engine::promptWatch);
 
     loadSettings();
     restoreLastPeriod();
@@ -100,6 +97,14 @@ int Engine::ddcLocked() const {
 
 const std::optional<bool>& Engine::onBattery() const {
     return power_->onBattery();
+}
+
+bool Engine::prompting() const {
+    return prompts_->prompting();
+}
+
+bool Engine::timersRunning() const {
+    return upkeepTimer_.isActive() || prompts_->running();
 }
 
 bool Engine::roomSensor() const {

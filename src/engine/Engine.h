@@ -6,8 +6,8 @@
 //
 // The dormant and self-contained features are objects the engine owns, each with its own state
 // and timers, reached through their accessors below: hold(), power(), room(), steady(),
-// monitors(), keys(), commands(), paperLock() and pausing(). They use only this public face;
-// the status they compute is published here, read-only.
+// monitors(), keys(), commands(), paperLock(), pausing() and prompts(). They use only this
+// public face; the status they compute is published here, read-only.
 //
 // Writing a setting through its setter runs that setting's reaction on every write (a write of
 // the unchanged value included) unless noted "only on a real change"; the matching signal fires
@@ -48,6 +48,7 @@ class Monitors;
 class PaperLocking;
 class PauseWatch;
 class Power;
+class PromptLift;
 class RoomMatch;
 class SteadyDisplay;
 
@@ -230,7 +231,7 @@ public:
     double shownM() const { return shownM_; }
     bool fading() const { return fadeTimer_.isActive(); }
     // The upkeep and prompt timers run (between start() and stop()).
-    bool timersRunning() const { return upkeepTimer_.isActive() || promptTimer_.isActive(); }
+    bool timersRunning() const;
     const LookPlan::Fade& currentFade() const { return fade_; }
     const std::optional<LastPeriod>& lastPeriod() const { return lastPeriod_; }
     bool announcementPending() const { return announcing_.pending(); }
@@ -239,8 +240,7 @@ public:
     platform::process::ChildProcess* guardProcess() { return guardProcess_.get(); }
     bool screenLocked() const { return screenLocked_; }
     bool displayAsleep() const { return displayAsleep_; }
-    bool prompting() const { return prompting_; }
-    bool promptGone() const { return promptGone_; }
+    bool prompting() const;
     const std::map<std::string, Upkeep::Reset>& resets() const { return resets_; }
     // The pending display settle and appearance re-applies; tests run them as their timers would.
     Settle& displaySettle() { return settle_; }
@@ -258,13 +258,12 @@ public:
     PaperLocking& paperLock() { return *paperLock_; }
     const PaperLocking& paperLock() const { return *paperLock_; }
     PauseWatch& pausing() { return *pausing_; }
+    PromptLift& prompts() { return *prompts_; }
 
-    // --- The day: the upkeep, the prompt watch and the system's events.
+    // --- The day: the upkeep and the system's events.
     // The 15 s upkeep timer's handler, and its tick: the outside changes re-asserted.
     void upkeepTimer();
     void tick();
-    // The 0.5 s prompt timer's handler.
-    void promptWatch();
     void setScreenLocked(bool locked);
     // The handlers the observers run.
     void screensDidSleep();
@@ -333,7 +332,6 @@ private:
     void setConflicts(const QStringList& value);
     void checkConflicts();
     void noteReset(const std::string& setting);
-    void setPrompting(bool prompting);
     void settleDisplays();
     void themeChanged();
     platform::qt::StateWatcher& events();
@@ -387,13 +385,10 @@ private:
     bool filtersAvailable_ = false;
     std::unique_ptr<platform::process::ChildProcess> guardProcess_;
     QTimer upkeepTimer_;
-    QTimer promptTimer_;
     std::optional<LastPeriod> lastPeriod_;
     bool displayAsleep_ = false;
     platform::qt::DelayedWork sleepGuard_;
     bool screenLocked_ = false;
-    bool prompting_ = false;
-    bool promptGone_ = false;
     std::map<std::string, Upkeep::Reset> resets_;
     Settle settle_{SystemEvents::kSettleDelay};
     std::vector<std::unique_ptr<platform::qt::DelayedWork>> appearanceApplies_;
@@ -408,4 +403,5 @@ private:
     std::unique_ptr<Commands> commands_;
     std::unique_ptr<PaperLocking> paperLock_;
     std::unique_ptr<PauseWatch> pausing_;
+    std::unique_ptr<PromptLift> prompts_;
 };

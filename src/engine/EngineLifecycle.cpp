@@ -8,6 +8,7 @@
 #include "engine/PaperLocking.h"
 #include "engine/PauseWatch.h"
 #include "engine/Power.h"
+#include "engine/PromptLift.h"
 #include "engine/RoomMatch.h"
 #include "engine/SettingsStore.h"
 #include "engine/SteadyDisplay.h"
@@ -52,7 +53,7 @@ void Engine::start() {
     hold_->updateWatch();
 
     upkeepTimer_.start();
-    promptTimer_.start();
+    prompts_->start();
 
     if (const bool locked = screenIsLocked(); locked != screenLocked_) setScreenLocked(locked);
     checkConflicts();
@@ -73,7 +74,7 @@ void Engine::stop() {
     if (stopped()) return;
     life_ = Life::stopped;
     upkeepTimer_.stop();
-    promptTimer_.stop();
+    prompts_->stop();
     hold_->stop();
     room_->stop();
     keys_->setActive(false);

@@ -65,7 +65,7 @@ void Engine::setScreenLocked(bool locked) {
     if (!hold_->active()) return;
     if (locked) {
         hold_->scheduleLockedClamps();
-    } else if (!prompting_) {
+    } else if (!prompting()) {
         hold_->rampUp();
     }
 }

@@ -32,7 +32,7 @@ void Engine::tick() {
         if (again.show) show(w, m);
     }
 
-    if (hold_->active() && !screenLocked_ && !prompting_ &&
+    if (hold_->active() && !screenLocked_ && !prompting() &&
         platform::qt::Clock::now() >= hold_->releaseUntil()) {
         std::vector<double> readings;
         for (const auto& reading : Backlights::read())

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "engine/PromptLift.h"
 #include "host/Verbs.h"
 #include "overlay/Theme.h"
 #include "platform/HotKey.h"
@@ -272,7 +273,7 @@ TEST_F(EngineDayTest, ASystemPromptLiftsTheOverlayAndItComesBackAfterTheGrace) {
     host::set("windows", Json::parse(R"([{"ownerPID": 4242, "number": 7, "layer": 0,
         "alpha": 1.0, "onScreen": true,
         "bounds": {"X": 100, "Y": 100, "Width": 400, "Height": 200}}])"));
-    engine.promptWatch();
+    engine.prompts().check();
     EXPECT_TRUE(engine.prompting());
     EXPECT_TRUE(engine.overlay().lifted());
     EXPECT_FALSE(engine.overlay().shown()) << "a lifted overlay is taken off the screen";
@@ -280,11 +281,11 @@ TEST_F(EngineDayTest, ASystemPromptLiftsTheOverlayAndItComesBackAfterTheGrace) {
 
     host::set("windows", Json::array());
     platform::qt::Clock::advance(0.5);
-    engine.promptWatch();
-    EXPECT_TRUE(engine.promptGone());
+    engine.prompts().check();
+    EXPECT_TRUE(engine.prompts().gone());
     EXPECT_FALSE(engine.overlay().shown()) << "one negative check keeps it lifted";
     platform::qt::Clock::advance(0.5);
-    engine.promptWatch();
+    engine.prompts().check();
     EXPECT_FALSE(engine.prompting());
     EXPECT_TRUE(engine.overlay().shown());
 
@@ -292,7 +293,7 @@ TEST_F(EngineDayTest, ASystemPromptLiftsTheOverlayAndItComesBackAfterTheGrace) {
     host::set("windows", Json::parse(R"([{"ownerPID": 4242, "number": 7, "layer": 0,
         "onScreen": true, "bounds": {"X": 0, "Y": 0, "Width": 400, "Height": 200}}])"));
     engine.screensDidSleep();
-    engine.promptWatch();
+    engine.prompts().check();
     EXPECT_FALSE(engine.prompting());
 }
 
