@@ -6,7 +6,6 @@
 #include "engine/PaperLocking.h"
 #include "engine/PauseWatch.h"
 #include "engine/Pausing.h"
-#include "engine/Power.h"
 #include "engine/SteadyDisplay.h"
 #include "platform/Workspace.h"
 #include "system/Dither.h"

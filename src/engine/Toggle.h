@@ -13,7 +13,7 @@ namespace Toggle {
 inline constexpr double kBrightnessFloor = 0.5;  // ScreenSafety.safeBrightness
 
 enum class Step {
-    refuse,  // a paper lock holds the paper screen on: run paperLockRefused instead
+    refuse,  // a paper lock holds the paper screen on: run the lock's refusal instead
     flip,    // write !enabled
 };
 Step step(bool enabled, bool paperLock);
