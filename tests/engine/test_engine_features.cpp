@@ -2,7 +2,10 @@
 // in the application sets them), command URLs handed to commands(), the diagnostics report,
 // and the live paths (mirroring, power changes) as the running application meets them.
 #include <QCoreApplication>
+#include <QMetaProperty>
+#include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "engine/Keys.h"
 #include "engine/Monitors.h"
 #include "engine/PaperLocking.h"
+#include "engine/PauseWatch.h"
 #include "engine/Power.h"
 #include "engine/RefreshRate.h"
 #include "engine/RoomMatch.h"
@@ -176,6 +180,48 @@ TEST_F(EngineFeaturesTest, GivingUpRaisesTheBrightnessHandsItToTheBacklightOnce)
     engine->setFlickerSafe(false);
     engine->setFlickerSafe(true);
     EXPECT_FALSE(engine->backlightWontHold()) << "turning the mode on again clears it";
+    engine->stop();
+}
+
+// The status the features compute is the engine's read-only property, and each feature moves it
+// with that property's own signal.
+TEST_F(EngineFeaturesTest, TheFeaturesStatusIsPublishedReadOnlyWithItsOwnSignal) {
+    auto engine = started(1.0);
+    const QMetaObject& meta = Engine::staticMetaObject;
+    struct Status {
+        const char* property;
+        std::function<void()> move;
+    };
+    const std::vector<Status> statuses = {
+        {"backlightStatus", [&] { engine->setFlickerSafe(true); }},
+        {"onBattery",
+         [&] {
+             host::set("power.source", "Battery Power");
+             engine->power().sourceChanged();
+         }},
+        {"backlightWontHold",
+         [&] {
+             engine->setFlickerOnBattery(true);
+             engine->hold().wontHoldDetected();
+         }},
+        {"keysHandled", [&] { engine->keys().setHandled(true); }},
+        {"pausedApp", [&] { engine->pausing().setPausedApp(QString("com.example.Game")); }},
+    };
+    for (const Status& status : statuses) {
+        const QMetaProperty property = meta.property(meta.indexOfProperty(status.property));
+        ASSERT_TRUE(property.isValid()) << status.property;
+        EXPECT_FALSE(property.isWritable()) << status.property;
+        const QVariant before = property.read(engine.get());
+        QSignalSpy spy(engine.get(), property.notifySignal());
+        status.move();
+        EXPECT_NE(property.read(engine.get()), before) << status.property;
+        EXPECT_GE(spy.count(), 1) << status.property;
+        const int seen = spy.count();
+        status.move();
+        EXPECT_EQ(spy.count(), seen) << status.property << ": no signal when it stays";
+    }
+    for (const char* name : {"conflicts", "ddcLocked"})
+        EXPECT_FALSE(meta.property(meta.indexOfProperty(name)).isWritable()) << name;
     engine->stop();
 }
 
