@@ -256,7 +256,6 @@ public:
     Keys& keys() { return *keys_; }
     Commands& commands() { return *commands_; }
     PaperLocking& paperLock() { return *paperLock_; }
-    const PaperLocking& paperLock() const { return *paperLock_; }
     PauseWatch& pausing() { return *pausing_; }
     PromptLift& prompts() { return *prompts_; }
 
