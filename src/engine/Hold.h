@@ -42,8 +42,14 @@ public:
     void pin();
     // The level held: full, or dimmed while locked or prompting.
     float lockScreenLevel() const;
+    // The 0.5 s watch runs while the hold applies (and the room's sampling with it); a reset
+    // forgets what it saw and counts drops in the next 5 s as settling.
     void updateWatch();
     void resetWatch();
+    // The watch's tick: pins, folds a drop into the brightness, or gives up.
+    void watchTick();
+    void wontHoldDetected();
+    // Recomputes the status line.
     void updateStatus();
     // After a lock or a prompt: the ramp back up (0.05 s ticks), which the watch waits for.
     void rampUp();
@@ -51,11 +57,9 @@ public:
     void stopRamp() { ramp_.stop(); }
     // The clamps that follow a lock.
     void scheduleLockedClamps();
-    void lockedClamp();
-    void watchTick();
-    void wontHoldDetected();
     // A hold `seconds` from now, among the delayed steps.
     void queuePin(double seconds);
+    // The engine stops: the watch with it.
     void stop();
 
     // While the hold is off: the main backlight into the brightness, and the brightness out to
@@ -77,6 +81,7 @@ public:
     void fireDelayedSteps();
 
 private:
+    void lockedClamp();
     void queueStep(double seconds, std::function<void()> step);
     void setStatus(const QString& value);
     void setWontHold(bool value);
