@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <tuple>
+#include <type_traits>
 
 #include "engine/Mode.h"
 #include "platform/Defaults.h"
@@ -110,9 +111,13 @@ double load(const platform::Defaults& store, const Setting<double>& setting);
 Mode load(const platform::Defaults& store, const Setting<Mode>& setting);
 
 // Puts a saved setting's value in `dict` (a mode by its raw name); any other is left out.
-void write(plist::Dict& dict, const Setting<bool>& setting, bool value);
-void write(plist::Dict& dict, const Setting<int>& setting, int value);
-void write(plist::Dict& dict, const Setting<double>& setting, double value);
-void write(plist::Dict& dict, const Setting<Mode>& setting, Mode value);
+template <typename T>
+void write(plist::Dict& dict, const Setting<T>& setting, T value) {
+    if (setting.kept != Kept::saved) return;
+    if constexpr (std::is_same_v<T, Mode>)
+        dict[setting.key] = Modes::raw(value);
+    else
+        dict[setting.key] = value;
+}
 
 }  // namespace Settings
