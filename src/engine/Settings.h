@@ -1,9 +1,9 @@
 #pragma once
 // The engine's settings, each declared once: its key in the defaults domain, its default, the
 // range its number is held to (a mode is one of Modes::all) and whether it is kept between
-// launches. Loading and saving, the saved keys and their order, the command URLs' clamps and
-// the panel's slider ranges all come from this table. What a write does is its setter's reaction
-// on Engine.
+// launches. Loading and saving, the saved keys and their order and the command URLs' clamps
+// come from this table, and it gives the panel its sliders' ranges. What a write does is its
+// setter's reaction on Engine.
 //
 // Loading is strict where a bad stored value could do harm, and otherwise forgiving: a value of
 // the wrong type counts as absent (SettingsStore's readers), an hour that is not a whole number
