@@ -31,6 +31,7 @@
 #include "engine/LookPlan.h"
 #include "engine/Mode.h"
 #include "engine/Schedule.h"
+#include "engine/Settings.h"
 #include "engine/Settle.h"
 #include "engine/SystemEvents.h"
 #include "engine/Upkeep.h"
@@ -314,6 +315,9 @@ private:
     // Loaded and not stopped: saves and applies act.
     bool live() const { return life_ == Life::ready || life_ == Life::running; }
     void loadSettings();
+    // Runs visit(setting, field) for each row of the settings table with the field holding it.
+    template <typename Visit>
+    void eachSetting(Visit&& visit);
     void restoreLastPeriod();
     // The period in force at `at`, from the schedule settings.
     Schedule::Period period(const QDateTime& at) const;
@@ -348,30 +352,30 @@ private:
     Options options_;
     Life life_ = Life::loading;
     bool applyingPreset_ = false;
-    bool enabled_ = true;
+    bool enabled_ = Settings::enabled.fallback;
     QMap<QString, QString> pauseApps_;
-    Mode mode_ = Mode::paper;
-    bool grayscale_ = true;
-    double grayLevel_ = 1.0;
-    double colorLevel_ = 0.55;
-    double warmth_ = 0.25;
-    double ink_ = 0.25;
-    double brightness_ = 1.0;
-    double cotton_ = 0.5;
-    bool flickerSafe_ = false;
-    bool noDither_ = false;
-    bool flickerOnBattery_ = false;
-    bool noUniformity_ = false;
-    bool steadyRefresh_ = false;
-    bool matchRoom_ = false;
-    bool autoSchedule_ = false;
-    int dayHour_ = 7;
-    Mode dayMode_ = Mode::paper;
-    int eveningHour_ = 18;
-    int nightHour_ = 22;
-    Mode eveningMode_ = Mode::amber;
-    Mode nightMode_ = Mode::ember;
-    bool scheduleHeld_ = false;
+    Mode mode_ = Settings::mode.fallback;
+    bool grayscale_ = Settings::grayscale.fallback;
+    double grayLevel_ = Settings::grayLevel.fallback;
+    double colorLevel_ = Settings::colorLevel.fallback;
+    double warmth_ = Settings::warmth.fallback;
+    double ink_ = Settings::ink.fallback;
+    double brightness_ = Settings::brightness.fallback;
+    double cotton_ = Settings::cotton.fallback;
+    bool flickerSafe_ = Settings::flickerSafe.fallback;
+    bool noDither_ = Settings::noDither.fallback;
+    bool flickerOnBattery_ = Settings::flickerOnBattery.fallback;
+    bool noUniformity_ = Settings::noUniformity.fallback;
+    bool steadyRefresh_ = Settings::steadyRefresh.fallback;
+    bool matchRoom_ = Settings::matchRoom.fallback;
+    bool autoSchedule_ = Settings::autoSchedule.fallback;
+    int dayHour_ = Settings::dayHour.fallback;
+    Mode dayMode_ = Settings::dayMode.fallback;
+    int eveningHour_ = Settings::eveningHour.fallback;
+    int nightHour_ = Settings::nightHour.fallback;
+    Mode eveningMode_ = Settings::eveningMode.fallback;
+    Mode nightMode_ = Settings::nightMode.fallback;
+    bool scheduleHeld_ = Settings::scheduleHeld.fallback;
     QStringList conflicts_;
     bool ditherSupported_ = false;
     std::unique_ptr<ScreenOverlay> overlay_;
