@@ -9,10 +9,11 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -257,19 +258,6 @@ TEST_F(EngineReactionsTest, TheUpkeepTickBendsTheSettingsBackIntoThePaperLock) {
     EXPECT_FALSE(engine.grayscale());
 }
 
-// A bounded wait on the real timer: the milliseconds after which done() was first seen true
-// (never before the work ran; later under load), or -1 when it stayed false for the timeout.
-qint64 firstSeen(const std::function<bool()>& done, qint64 timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (done()) return clock.elapsed();
-        QThread::msleep(1);
-    }
-    return -1;
-}
-
 TEST_F(EngineReactionsTest, TheAnnouncementFollowsTheLastOfABurstOfSavesByAThirdOfASecond) {
     Engine& engine = started();  // before listening: its start announced
     const auto name = platform::qt::distributed::signalName("app.mirl.Screen.changed");
@@ -291,28 +279,28 @@ TEST_F(EngineReactionsTest, TheAnnouncementFollowsTheLastOfABurstOfSavesByAThird
         sinceSave.start();
         QTest::qWait(20);
     }
-    ASSERT_GE(firstSeen([&] { return !engine.announcementPending(); }), 0) << "never announced";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.announcementPending(); }, 5000));
     // A coarse timer may round its interval down by a few percent; the test may see it late.
     const qint64 afterLast = sinceSave.elapsed();
     EXPECT_GE(afterLast, 280);
     EXPECT_LE(afterLast, 300 + 2500);
-    const auto heard = [&](int count) {
+    // The notices heard so far: a marker sent after them over the same connection arrives last.
+    const auto heard = [&] {
         marker.count = 0;
-        // Sent after the notification over the same connection, so it arrives after it.
         QDBusConnection::sessionBus().send(
             QDBusMessage::createSignal("/mirl/test", "mirl.test", "marker"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return marker.count > 0; }, 10000));
-        EXPECT_EQ(changed.count, count);
+        return std::exchange(changed.count, 0);
     };
-    // Only a test held up between two saves for the whole delay may see two.
-    if (longestGap < 250) heard(1);
+    const int burst = heard();
+    // Only a test held up between two saves for the whole delay may hear more than one.
+    if (longestGap < 250) EXPECT_EQ(burst, 1);
 
     // Stopping leaves a pending announcement in place.
-    changed.count = 0;
     engine.setCotton(0.7);
     engine.stop();
-    EXPECT_GE(firstSeen([&] { return !engine.announcementPending(); }), 0);
-    heard(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.announcementPending(); }, 5000));
+    EXPECT_EQ(heard(), 1);
     QDBusConnection::disconnectFromBus("l");
 }
 
