@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/PaperLocking.h"
 #include "host/Verbs.h"
 #include "platform/qt/Clock.h"
 #include "platform/qt/DistributedNotifications.h"
@@ -221,7 +222,7 @@ TEST_F(EngineReactionsTest, TheUpkeepTickLeavesTheFiltersAloneWhileFadingPausedO
 
 TEST_F(EngineReactionsTest, TheUpkeepTickBendsTheSettingsBackIntoThePaperLock) {
     Engine& engine = started();
-    engine.setPaperLock(PaperLock{.grayMin = 0.5});
+    engine.paperLock().set(PaperLock{.grayMin = 0.5});
     settle();
     struct Row {
         const char* name;
