@@ -29,7 +29,7 @@ void BM_FadeTick(benchmark::State& state) {
     {
         Engine engine(store);
         bool on = true;
-        engine.apply(true, false);
+        engine.apply({.fade = true, .save = false});
         for (auto _ : state) {
             if (!engine.fading()) {
                 state.PauseTiming();

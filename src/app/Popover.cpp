@@ -102,9 +102,7 @@ void Popover::showUnder(const QRect& anchor) {
 void Popover::keyPressEvent(QKeyEvent* event) {
     if (isHotKey(*event)) {
         // The popup holds the keyboard, so the desktop's grab never sees the key: pass it on.
-        platform::hotkey::press(platform::hotkey::kVK_Escape, platform::hotkey::kControlKey |
-                                                                  platform::hotkey::kOptionKey |
-                                                                  platform::hotkey::kCmdKey);
+        platform::hotkey::press(platform::hotkey::kPaperKey);
         return;
     }
     if (event->key() == Qt::Key_Escape) {

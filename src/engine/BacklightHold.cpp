@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/CoreGraphics.h"
-#include "platform/Log.h"
 #include "rules/NumberText.h"
-#include "system/DisplayServices.h"
 #include "system/ScreenSafety.h"
 
 namespace BacklightHold {
@@ -122,22 +119,9 @@ std::string status(const StatusInput& in) {
     return joined;
 }
 
-std::vector<Reading> readBacklights() {
-    std::vector<Reading> out;
-    for (DisplayServices::Display d : Recovery::brightnessDisplays())
-        out.push_back({d, DisplayServices::brightness(d), platform::cg::displayIsBuiltin(d)});
-    return out;
-}
-
-void logGiveUp(float level) {
-    platform::ulog::log("app.mirl.Home", "display",
-                        "The backlight won't stay at 100% (it reads " +
-                            NumberText::fixed(level, 6) + "); dimming goes back to the backlight");
-}
-
-void setBacklight(std::uint32_t display, double level) {
-    DisplayServices::setBrightness(display,
-                                   static_cast<float>(ScreenSafety::clampBacklight(level)));
+std::string giveUpMessage(float level) {
+    return "The backlight won't stay at 100% (it reads " + NumberText::fixed(level, 6) +
+           "); dimming goes back to the backlight";
 }
 
 }  // namespace BacklightHold

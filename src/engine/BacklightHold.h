@@ -12,14 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Backlights.h"
+
 namespace BacklightHold {
 
-// A backlight display as read now: nullopt when its level cannot be read.
-struct Reading {
-    std::uint32_t display = 0;
-    std::optional<float> level;
-    bool builtin = false;
-};
+using Reading = Backlights::Reading;
 
 inline constexpr double fullLevel = 0.99;  // at or above: the backlight counts as held
 inline constexpr int rampSteps = 12;       // ticks of 0.05 s
@@ -89,12 +86,7 @@ struct StatusInput {
 // The status line shown for the hold; empty while the mode is off.
 std::string status(const StatusInput& in);
 
-// The thin edge over the display services. readBacklights: every backlight display
-// (Recovery::brightnessDisplays()) with its level now. setBacklight: the one way the hold and
-// the mirroring write a backlight, through ScreenSafety::clampBacklight.
-std::vector<Reading> readBacklights();
-// The give-up's line in the engine's log (subsystem "app.mirl.Home", category "display").
-void logGiveUp(float level);
-void setBacklight(std::uint32_t display, double level);
+// The give-up's line for the engine's log.
+std::string giveUpMessage(float level);
 
 }  // namespace BacklightHold

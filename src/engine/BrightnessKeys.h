@@ -52,7 +52,7 @@ bool isRunning();
 // Asks for the accessibility trust with the system's prompt; the answer is not used.
 void requestAccess();
 // Where a key-down step goes: called on the main thread (the tap hops there). The engine sets
-// its stepBrightness here; without a handler the keys are still swallowed while active.
+// the brightness keys' step here; without a handler the keys are still swallowed while active.
 void setStepHandler(std::function<void(double)> handler);
 
 }  // namespace BrightnessKeys

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/Settings.h"
 #include "rules/NumberText.h"
-#include "system/ScreenSafety.h"
-#include "system/SystemColor.h"
 
 namespace CommandUrl {
 namespace {
@@ -56,12 +55,16 @@ std::optional<std::vector<QueryItem>> queryItems(std::string_view query) {
     return items;
 }
 
-double clampTo(double v, double low, double high) {
-    return std::min(high, std::max(low, v));
+// A number held to the setting's range, the settings table's.
+template <const auto& setting>
+double clamped(double v) {
+    return setting.range.clamp(v);
 }
 
+// An hour: held to its range and cut to a whole hour, toward zero.
+template <const auto& setting>
 double hour(double v) {
-    return std::trunc(clampTo(v, 0, 23));
+    return std::trunc(setting.range.clamp(v));
 }
 
 double on(double v) {
@@ -79,14 +82,14 @@ struct WalkKey {
 };
 
 const WalkKey kWalk[] = {
-    {"tint", Key::warmth, [](double v) { return clampTo(v, 0, 1); }},
-    {"matte", Key::ink, [](double v) { return clampTo(v, 0, 0.8); }},
-    {"ink", Key::ink, [](double v) { return clampTo(v, 0, 0.8); }},
-    {"brightness", Key::brightness, [](double v) { return ScreenSafety::clampBrightness(v); }},
-    {"cotton", Key::cotton, [](double v) { return clampTo(v, 0, 1); }},
+    {"tint", Key::warmth, clamped<Settings::warmth>},
+    {"matte", Key::ink, clamped<Settings::ink>},
+    {"ink", Key::ink, clamped<Settings::ink>},
+    {"brightness", Key::brightness, clamped<Settings::brightness>},
+    {"cotton", Key::cotton, clamped<Settings::cotton>},
     {"gray", Key::grayscale, on},
-    {"grayLevel", Key::grayLevel, [](double v) { return clampTo(v, SystemColor::minGray, 1); }},
-    {"colorLevel", Key::colorLevel, [](double v) { return clampTo(v, SystemColor::minGray, 1); }},
+    {"grayLevel", Key::grayLevel, clamped<Settings::grayLevel>},
+    {"colorLevel", Key::colorLevel, clamped<Settings::colorLevel>},
     {"pwm", Key::flickerSafe, on},
     {"dither", Key::noDither, off},
     {"pwmBattery", Key::flickerOnBattery, on},
@@ -94,9 +97,9 @@ const WalkKey kWalk[] = {
     {"refresh", Key::steadyRefresh, on},
     {"room", Key::matchRoom, on},
     {"auto", Key::autoSchedule, on},
-    {"day", Key::dayHour, hour},
-    {"evening", Key::eveningHour, hour},
-    {"night", Key::nightHour, hour},
+    {"day", Key::dayHour, hour<Settings::dayHour>},
+    {"evening", Key::eveningHour, hour<Settings::eveningHour>},
+    {"night", Key::nightHour, hour<Settings::nightHour>},
     {"capture", Key::inCaptures, on},
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Command URLs of the scheme "mirl": "mirl://toggle" flips the paper screen, "mirl://set?..."
 // sets settings from its query items. This is the decision only: what a URL asks for after the
-// paper lock has had its say, with every value already clamped. The engine carries it out.
+// paper lock has had its say, with every value already clamped to its range in the settings
+// table (Settings.h). The engine carries it out.
 //
 // The scheme and host are tested on the raw text, exactly ("MIRL:" and "//Set" are no
 // commands); anything malformed (another scheme or host, no query items, a broken percent

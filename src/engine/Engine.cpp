@@ -1,9 +1,19 @@
 // The engine's creation and its settings' setters with their reactions.
 #include "engine/Engine.h"
 
+#include "engine/Commands.h"
+#include "engine/Hold.h"
+#include "engine/Keys.h"
+#include "engine/Monitors.h"
+#include "engine/PaperLocking.h"
+#include "engine/PauseWatch.h"
+#include "engine/Power.h"
+#include "engine/PromptLift.h"
+#include "engine/Published.h"
+#include "engine/RoomMatch.h"
 #include "engine/SettingsStore.h"
+#include "engine/SteadyDisplay.h"
 #include "platform/Log.h"
-#include "platform/qt/TimerTolerance.h"
 #include "system/Dither.h"
 #include "system/Domain.h"
 #include "system/SystemColor.h"
@@ -19,59 +29,100 @@ platform::Defaults Engine::defaults() {
 }
 
 void Engine::log(const std::string& message) {
-    platform::ulog::log("app.mirl.Home", "display", message);
+    static constexpr const char* kSubsystem = "app.mirl.Home";
+    static constexpr const char* kCategory = "display";
+    platform::ulog::log(kSubsystem, kCategory, message);
 }
 
 Engine::Engine(platform::Defaults store, Options options, QObject* parent)
     : QObject(parent), d_(std::move(store)), options_(std::move(options)) {
-    loading_ = true;
-    applyingPreset_ = false;
-    // The probes of what the system supports, in field order.
+    // The probes of what the system supports, in this order.
     ditherSupported_ = Dither::isSupported();
-    roomSensor_ = ambientLightAvailable();
+    room_ = std::make_unique<RoomMatch>(*this);
     overlay_ = std::make_unique<ScreenOverlay>(d_, [this] { announceChange(); });
     filtersAvailable_ = SystemColor::isAvailable();
-    watch_ = BacklightWatch();
+    hold_ = std::make_unique<Hold>(*this);
+    power_ = std::make_unique<Power>(*this);
+    steady_ = std::make_unique<SteadyDisplay>(*this);
+    monitors_ = std::make_unique<Monitors>(*this);
+    keys_ = std::make_unique<Keys>(*this);
+    commands_ = std::make_unique<Commands>(*this);
+    paperLock_ = std::make_unique<PaperLocking>(*this);
+    pausing_ = std::make_unique<PauseWatch>(*this);
+    prompts_ = std::make_unique<PromptLift>(*this);
 
     fadeTimer_.setInterval(static_cast<int>(LookPlan::fadeInterval * 1000));
     fadeTimer_.setTimerType(Qt::PreciseTimer);
     connect(&fadeTimer_, &QTimer::timeout, this, &Engine::fadeTick);
-    // Owned by the engine, so a tick never outlives it; start() starts them.
+    // Owned by the engine, so a tick never outlives it; start() starts it.
     upkeepTimer_.setInterval(15 * 1000);
     upkeepTimer_.setTimerType(Qt::PreciseTimer);
     connect(&upkeepTimer_, &QTimer::timeout, this, &Engine::upkeepTimer);
-    // Tolerant: it may fire a little late, which a 0.5 s watch can take.
-    promptTimer_.setInterval(500);
-    platform::qt::tolerant(promptTimer_);
-    connect(&promptTimer_, &QTimer::timeout, this, &Engine::promptWatch);
 
     loadSettings();
     restoreLastPeriod();
-    loading_ = false;
+    life_ = Life::ready;
 }
 
 Engine::~Engine() = default;
 
 template <typename T>
 bool Engine::store(T& field, const T& value, void (Engine::*changed)()) {
-    if (field == value) return false;
-    field = value;
-    emit(this->*changed)();
-    return true;
+    return publish(field, value, *this, changed);
+}
+
+bool Engine::paperShown() const {
+    return enabled_ && !pausedApp();
+}
+
+const std::optional<QString>& Engine::pausedApp() const {
+    return pausing_->pausedApp();
+}
+
+const QString& Engine::backlightStatus() const {
+    return hold_->status();
+}
+
+bool Engine::backlightWontHold() const {
+    return hold_->wontHold();
+}
+
+bool Engine::keysHandled() const {
+    return keys_->handled();
+}
+
+int Engine::ddcLocked() const {
+    return monitors_->locked();
+}
+
+const std::optional<bool>& Engine::onBattery() const {
+    return power_->onBattery();
+}
+
+bool Engine::prompting() const {
+    return prompts_->prompting();
+}
+
+bool Engine::timersRunning() const {
+    return upkeepTimer_.isActive() || prompts_->running();
+}
+
+bool Engine::roomSensor() const {
+    return room_->sensor();
 }
 
 void Engine::applyLookSetting() {
-    apply(false, true);
+    apply();
 }
 
 void Engine::setEnabled(bool value) {
-    if (!store(enabled_, value, &Engine::enabledChanged) || loading_) return;
-    apply(true, true);
+    if (!store(enabled_, value, &Engine::enabledChanged) || loading()) return;
+    apply({.fade = true});
     if (enabled_) {
         lastPeriod_.reset();
         runSchedule();
     }
-    updateBacklightStatus();
+    hold_->updateStatus();
 }
 
 void Engine::setPauseApps(const QMap<QString, QString>& value) {
@@ -80,16 +131,12 @@ void Engine::setPauseApps(const QMap<QString, QString>& value) {
     for (auto it = pauseApps_.cbegin(); it != pauseApps_.cend(); ++it)
         apps[it.key().toStdString()] = it.value().toStdString();
     d_.set(SettingsStore::pauseAppsKey, apps);
-    updatePausedApp();
-}
-
-void Engine::setPausedApp(const std::optional<QString>& value) {
-    store(pausedApp_, value, &Engine::pausedAppChanged);
+    pausing_->update();
 }
 
 void Engine::setMode(Mode value) {
     const bool changed = store(mode_, value, &Engine::modeChanged);
-    if (loading_) return;
+    if (loading()) return;
     if (changed) {
         // The presets replace the user's warmth and ink; their own applies wait for the fade.
         applyingPreset_ = true;
@@ -98,7 +145,7 @@ void Engine::setMode(Mode value) {
         if (value == Mode::color && !grayscale_) setGrayscale(true);
         applyingPreset_ = false;
     }
-    apply(true, true);
+    apply({.fade = true});
 }
 
 void Engine::setGrayscale(bool value) {
@@ -133,42 +180,44 @@ void Engine::setCotton(double value) {
 
 void Engine::setBrightness(double value) {
     store(brightness_, value, &Engine::brightnessChanged);
-    if (!readingBacklight_) pushMonitorLevel();
-    apply(false, true, 0.6, roomEase_);
-    if (roomEase_ == 0) updateRoomRatio();
+    if (!hold_->mirroring()) hold_->push();
+    apply({.ease = room_->ease()});
+    if (room_->ease() == 0) room_->updateRatio();
 }
 
 void Engine::setNoDither(bool value) {
-    if (!store(noDither_, value, &Engine::noDitherChanged) || loading_) return;
+    if (!store(noDither_, value, &Engine::noDitherChanged) || loading()) return;
     applyDither();
     save();
 }
 
 void Engine::setFlickerSafe(bool value) {
-    if (store(flickerSafe_, value, &Engine::flickerSafeChanged) && !loading_) flickerSafeReaction();
+    if (store(flickerSafe_, value, &Engine::flickerSafeChanged) && !loading())
+        hold_->flickerSafeWritten();
 }
 
 void Engine::setFlickerOnBattery(bool value) {
-    if (store(flickerOnBattery_, value, &Engine::flickerOnBatteryChanged) && !loading_)
-        flickerOnBatteryReaction();
+    if (store(flickerOnBattery_, value, &Engine::flickerOnBatteryChanged) && !loading())
+        hold_->flickerOnBatteryWritten();
 }
 
 void Engine::setNoUniformity(bool value) {
-    if (store(noUniformity_, value, &Engine::noUniformityChanged) && !loading_)
-        noUniformityReaction();
+    if (store(noUniformity_, value, &Engine::noUniformityChanged) && !loading())
+        steady_->noUniformityWritten();
 }
 
 void Engine::setSteadyRefresh(bool value) {
-    if (store(steadyRefresh_, value, &Engine::steadyRefreshChanged) && !loading_)
-        steadyRefreshReaction();
+    if (store(steadyRefresh_, value, &Engine::steadyRefreshChanged) && !loading())
+        steady_->steadyRefreshWritten();
 }
 
 void Engine::setMatchRoom(bool value) {
-    if (store(matchRoom_, value, &Engine::matchRoomChanged) && !loading_) matchRoomReaction();
+    if (store(matchRoom_, value, &Engine::matchRoomChanged) && !loading())
+        room_->matchRoomWritten();
 }
 
 void Engine::scheduleSettingWritten() {
-    if (loading_) return;
+    if (loading()) return;
     lastPeriod_.reset();
     runSchedule();
     save();
@@ -211,7 +260,7 @@ void Engine::setNightMode(Mode value) {
 
 void Engine::setScheduleHeld(bool value) {
     store(scheduleHeld_, value, &Engine::scheduleHeldChanged);
-    if (loading_) return;
+    if (loading()) return;
     if (!scheduleHeld_) {
         lastPeriod_.reset();
         runSchedule();
@@ -219,26 +268,6 @@ void Engine::setScheduleHeld(bool value) {
     save();
 }
 
-void Engine::setBacklightStatus(const QString& value) {
-    store(backlightStatus_, value, &Engine::backlightStatusChanged);
-}
-
-void Engine::setKeysHandled(bool value) {
-    store(keysHandled_, value, &Engine::keysHandledChanged);
-}
-
 void Engine::setConflicts(const QStringList& value) {
     store(conflicts_, value, &Engine::conflictsChanged);
-}
-
-void Engine::setDdcLocked(int value) {
-    store(ddcLocked_, value, &Engine::ddcLockedChanged);
-}
-
-void Engine::setOnBattery(const std::optional<bool>& value) {
-    store(onBattery_, value, &Engine::onBatteryChanged);
-}
-
-void Engine::setBacklightWontHold(bool value) {
-    store(backlightWontHold_, value, &Engine::backlightWontHoldChanged);
 }

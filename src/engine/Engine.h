@@ -4,6 +4,11 @@
 // system work (baseline, guard, overlay, timers, observers) and shows the look with its fade.
 // Main thread only; Engine::shared() is created on first use and lives for the process.
 //
+// The dormant and self-contained features are objects the engine owns, each with its own state
+// and timers, reached through their accessors below: hold(), power(), room(), steady(),
+// monitors(), keys(), commands(), paperLock(), pausing() and prompts(). They use only this
+// public face; the status they compute is published here, read-only.
+//
 // Writing a setting through its setter runs that setting's reaction on every write (a write of
 // the unchanged value included) unless noted "only on a real change"; the matching signal fires
 // only when the value moved. While the settings load, and after stop(), reactions, saves and
@@ -21,12 +26,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/LookPlan.h"
 #include "engine/Mode.h"
 #include "engine/Schedule.h"
+#include "engine/Settings.h"
 #include "engine/Settle.h"
 #include "engine/SystemEvents.h"
 #include "engine/Upkeep.h"
@@ -36,17 +41,32 @@
 #include "platform/qt/Clock.h"
 #include "platform/qt/QtRunLoop.h"
 #include "platform/qt/StateWatcher.h"
-#include "rules/PaperLock.h"
-#include "system/BacklightWatch.h"
-#include "system/Recovery.h"
+
+class Commands;
+class Hold;
+class Keys;
+class Monitors;
+class PaperLocking;
+class PauseWatch;
+class Power;
+class PromptLift;
+class RoomMatch;
+class SteadyDisplay;
+
+// How Engine::apply() brings the look; the default is at once, saved first.
+struct ApplyOptions {
+    bool fade = false;      // warmth and ink in a fade instead of at once
+    bool save = true;       // save the settings before anything on screen changes
+    double duration = 0.6;  // seconds of the fade
+    double ease = 0;        // seconds over which the overlay eases its dimming
+};
 
 class Engine : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
     Q_PROPERTY(
         QMap<QString, QString> pauseApps READ pauseApps WRITE setPauseApps NOTIFY pauseAppsChanged)
-    Q_PROPERTY(
-        std::optional<QString> pausedApp READ pausedApp WRITE setPausedApp NOTIFY pausedAppChanged)
+    Q_PROPERTY(std::optional<QString> pausedApp READ pausedApp NOTIFY pausedAppChanged)
     Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(bool grayscale READ grayscale WRITE setGrayscale NOTIFY grayscaleChanged)
     Q_PROPERTY(double grayLevel READ grayLevel WRITE setGrayLevel NOTIFY grayLevelChanged)
@@ -71,15 +91,12 @@ class Engine : public QObject {
     Q_PROPERTY(Mode eveningMode READ eveningMode WRITE setEveningMode NOTIFY eveningModeChanged)
     Q_PROPERTY(Mode nightMode READ nightMode WRITE setNightMode NOTIFY nightModeChanged)
     Q_PROPERTY(bool scheduleHeld READ scheduleHeld WRITE setScheduleHeld NOTIFY scheduleHeldChanged)
-    Q_PROPERTY(QString backlightStatus READ backlightStatus WRITE setBacklightStatus NOTIFY
-                   backlightStatusChanged)
-    Q_PROPERTY(bool keysHandled READ keysHandled WRITE setKeysHandled NOTIFY keysHandledChanged)
-    Q_PROPERTY(QStringList conflicts READ conflicts WRITE setConflicts NOTIFY conflictsChanged)
-    Q_PROPERTY(int ddcLocked READ ddcLocked WRITE setDdcLocked NOTIFY ddcLockedChanged)
-    Q_PROPERTY(
-        std::optional<bool> onBattery READ onBattery WRITE setOnBattery NOTIFY onBatteryChanged)
-    Q_PROPERTY(bool backlightWontHold READ backlightWontHold WRITE setBacklightWontHold NOTIFY
-                   backlightWontHoldChanged)
+    Q_PROPERTY(QString backlightStatus READ backlightStatus NOTIFY backlightStatusChanged)
+    Q_PROPERTY(bool keysHandled READ keysHandled NOTIFY keysHandledChanged)
+    Q_PROPERTY(QStringList conflicts READ conflicts NOTIFY conflictsChanged)
+    Q_PROPERTY(int ddcLocked READ ddcLocked NOTIFY ddcLockedChanged)
+    Q_PROPERTY(std::optional<bool> onBattery READ onBattery NOTIFY onBatteryChanged)
+    Q_PROPERTY(bool backlightWontHold READ backlightWontHold NOTIFY backlightWontHoldChanged)
     Q_PROPERTY(bool ditherSupported READ ditherSupported CONSTANT)
     Q_PROPERTY(bool roomSensor READ roomSensor CONSTANT)
     Q_PROPERTY(bool filtersAvailable READ filtersAvailable CONSTANT)
@@ -94,6 +111,8 @@ public:
 
     using TimePoint = platform::qt::Clock::TimePoint;
     using LastPeriod = Schedule::LastPeriod;
+    // Created, loading its settings; loaded; between start() and stop(); stopped for good.
+    enum class Life { loading, ready, running, stopped };
 
     // The engine of the application, over Domain::open(); created once, on first use.
     static Engine& shared();
@@ -117,25 +136,18 @@ public:
     // Undoes start() for good: timers, guard (terminated, then waited for at most 1 s), overlay,
     // filters and Night Shift back to the baseline. Only the first call acts.
     void stop();
-    void launchGuard();
 
     // Saves (when asked), then brings the grain at once and warmth and ink in a fade (or at
     // once) to the current look.
-    void apply(bool fade, bool save, double duration = 0.6, double ease = 0);
+    void apply(ApplyOptions options = {});
     // Shows warmth and ink now: colour filters, matte, and Night Shift when it moved enough.
     void show(double warmth, double ink);
     // The fade timer's handler: one step of the running fade.
     void fadeTick();
     // Writes the saved keys and schedules the change announcement.
     void save();
-    // (Re)schedules "app.mirl.Screen.changed" 0.3 s from now.
-    void announceChange();
-    // Posts the announcement now; run by the announcement's delayed work.
-    void postChanged();
-    // Puts the dithering switch in force (only while running).
-    void applyDither();
 
-    bool paperShown() const { return enabled_ && !pausedApp_; }
+    bool paperShown() const;
     // "Paused for " and the paused application's name while the paper screen is on.
     std::optional<QString> pauseNote() const;
     // Adds the applications the user picked to the pause list (only writing it when it really
@@ -147,16 +159,13 @@ public:
     ScreenOverlay& overlay() { return *overlay_; }
     const platform::Defaults& store() const { return d_; }
 
-    // The period in force at `at`, from the schedule settings.
-    Schedule::Period period(const QDateTime& at) const;
-
-    // --- Published settings.
+    // --- Published settings. The reactions of flickerSafe, flickerOnBattery, noUniformity,
+    // steadyRefresh and matchRoom (their features') run only on a real change.
     bool enabled() const { return enabled_; }
     void setEnabled(bool value);
     const QMap<QString, QString>& pauseApps() const { return pauseApps_; }
     void setPauseApps(const QMap<QString, QString>& value);
-    const std::optional<QString>& pausedApp() const { return pausedApp_; }
-    void setPausedApp(const std::optional<QString>& value);
+    const std::optional<QString>& pausedApp() const;
     Mode mode() const { return mode_; }
     void setMode(Mode value);
     bool grayscale() const { return grayscale_; }
@@ -201,171 +210,73 @@ public:
     void setNightMode(Mode value);
     bool scheduleHeld() const { return scheduleHeld_; }
     void setScheduleHeld(bool value);
-    const QString& backlightStatus() const { return backlightStatus_; }
-    void setBacklightStatus(const QString& value);
-    bool keysHandled() const { return keysHandled_; }
-    void setKeysHandled(bool value);
+
+    // --- Status the engine computes; read-only.
+    const QString& backlightStatus() const;
+    bool keysHandled() const;
     const QStringList& conflicts() const { return conflicts_; }
-    void setConflicts(const QStringList& value);
-    int ddcLocked() const { return ddcLocked_; }
-    void setDdcLocked(int value);
-    const std::optional<bool>& onBattery() const { return onBattery_; }
-    void setOnBattery(const std::optional<bool>& value);
-    bool backlightWontHold() const { return backlightWontHold_; }
-    void setBacklightWontHold(bool value);
+    int ddcLocked() const;
+    const std::optional<bool>& onBattery() const;
+    bool backlightWontHold() const;
 
     bool ditherSupported() const { return ditherSupported_; }
-    bool roomSensor() const { return roomSensor_; }
+    bool roomSensor() const;
     bool filtersAvailable() const { return filtersAvailable_; }
 
     // --- Plain state others read.
-    bool loading() const { return loading_; }
-    bool running() const { return running_; }
-    bool stopped() const { return stopped_; }
+    Life life() const { return life_; }
+    bool loading() const { return life_ == Life::loading; }
+    bool running() const { return life_ == Life::running; }
+    bool stopped() const { return life_ == Life::stopped; }
     double shownW() const { return shownW_; }
     double shownM() const { return shownM_; }
-    float shownNS() const { return shownNS_; }
     bool fading() const { return fadeTimer_.isActive(); }
     // The upkeep and prompt timers run (between start() and stop()).
-    bool timersRunning() const { return upkeepTimer_.isActive() || promptTimer_.isActive(); }
+    bool timersRunning() const;
     const LookPlan::Fade& currentFade() const { return fade_; }
     const std::optional<LastPeriod>& lastPeriod() const { return lastPeriod_; }
-    const std::optional<double>& roomRatio() const { return roomRatio_; }
     bool announcementPending() const { return announcing_.pending(); }
     // Runs a pending announcement now, as its timer would.
     void fireAnnouncement() { announcing_.fireNow(); }
     platform::process::ChildProcess* guardProcess() { return guardProcess_.get(); }
-    double powerDim() const { return powerDim_; }
     bool screenLocked() const { return screenLocked_; }
     bool displayAsleep() const { return displayAsleep_; }
-    bool prompting() const { return prompting_; }
-    bool promptGone() const { return promptGone_; }
+    bool prompting() const;
     const std::map<std::string, Upkeep::Reset>& resets() const { return resets_; }
     // The pending display settle and appearance re-applies; tests run them as their timers would.
     Settle& displaySettle() { return settle_; }
     int appearanceAppliesPending() const;
     void fireAppearanceApplies();
 
-    std::optional<PaperLock> paperLock;
-    std::function<void()> paperLockRefused;
+    // --- The features.
+    Hold& hold() { return *hold_; }
+    Power& power() { return *power_; }
+    RoomMatch& room() { return *room_; }
+    SteadyDisplay& steady() { return *steady_; }
+    Monitors& monitors() { return *monitors_; }
+    Keys& keys() { return *keys_; }
+    Commands& commands() { return *commands_; }
+    PaperLocking& paperLock() { return *paperLock_; }
+    PauseWatch& pausing() { return *pausing_; }
+    PromptLift& prompts() { return *prompts_; }
 
-    // --- Operations of the features that build on this engine. Each is a named hook here,
-    // called from its place in start, stop and the reactions; its feature fills it in.
-    // Schedule.
-    void runSchedule();
-    // Pausing for chosen applications.
-    void observeAppActivation();
-    void appActivated();
-    void updatePausedApp();
-    // Paper lock.
-    void enforcePaperLock();
-    // Power source and battery dimming.
-    bool onBatteryPower();
-    bool systemDimsOnBattery();
-    void installPowerSource();
-    void powerSourceChanged();
-    // Flicker-safe backlight hold.
-    bool flickerSafeActive() const;
-    void holdBacklight();
-    void resetBacklightWatch();
-    void scheduleLockedReasserts();
-    void rampBacklightUp();
-    void syncBrightnessFromBacklight();
-    void adoptBacklightLevel(bool initial);
-    void updateBacklightWatch();
-    void updateBacklightStatus();
-    void pushMonitorLevel();
-    void flickerSafeReaction();
-    void flickerOnBatteryReaction();
-    // External monitor lock.
-    void restoreDDC();
-    void lockExternalMonitors();
-    // Room-light matching.
-    bool ambientLightAvailable();
-    void updateRoomRatio();
-    void matchRoomReaction();
-    // Steady refresh rate.
-    void pinRefreshRateTo60();
-    void restoreRefreshRateIfChanged();
-    void steadyRefreshReaction();
-    // Uniformity correction.
-    void noUniformityReaction();
-    // Global hot key: flips the paper screen; switching it off keeps the backlight readable.
-    void registerHotKey();
-    void toggle();
-    // Brightness keys.
-    void setBrightnessKeysActive(bool active);
-    // Upkeep and conflicts.
+    // --- The day: the upkeep and the system's events.
+    // The 15 s upkeep timer's handler, and its tick: the outside changes re-asserted.
     void upkeepTimer();
     void tick();
-    void checkConflicts();
-    void noteReset(const std::string& setting);
-    // System-prompt detector.
-    void promptWatch();
-    void setPrompting(bool prompting);
-    // System events.
-    bool screenIsLocked();
     void setScreenLocked(bool locked);
-    void observeScreenLock();
-    void observeThemeChanges();
-    void observeSleepAndWake();
-    void registerDisplayReconfiguration();
-    void observeClockChanges();
     // The handlers the observers run.
-    void screenLockedNotice();
-    void screenUnlockedNotice();
-    void themeChanged();
     void screensDidSleep();
-    void handleWake(const QString& notification);
     void displaysReconfigured(std::uint32_t flags);
-    void settleDisplays();
-    void clockChanged();
-
-    // The engine's log (subsystem "app.mirl.Home", category "display").
-    static void log(const std::string& message);
-
-    // --- The further features: the hold's own steps, room light, brightness keys, command URLs,
-    // the diagnostics report and the paper lock's writer. The reactions of flickerSafe,
-    // flickerOnBattery, noUniformity, steadyRefresh and matchRoom run only on a real change.
-    // Brings the keys, the backlights and the monitors in line with whether the hold applies.
-    void applyKeysAndBacklight();
-    // The level the hold gives the backlights: full, or dimmed while locked or prompting.
-    float lockScreenLevel() const;
-    // The handlers of the watch (0.5 s), the ramp (0.05 s) and the room (2 s) timers.
-    void watchBacklight();
-    void rampTick();
-    void sampleRoomLight();
-    // One of the clamps that follow a lock.
-    void lockedClamp();
-    void backlightWontHoldDetected();
     // The sleep guard: the displays count as asleep until, 6 s on, the main display is awake.
     // Nothing calls it; the screens-sleep handler only sets displayAsleep.
     void screensAsleep();
-    void updateRoomWatch();
-    // The brightness keys' switch, recomputed from the hold, the lock and the prompt.
-    void updateBrightnessKeys();
-    void stepBrightness(double step);
-    // A "mirl:" command URL, as raw text; silent: a refusal of the paper lock runs no callback.
-    void handle(std::string_view url, bool silent);
-    // The support report: its lines joined with "\n", none at the end.
-    std::string diagnostics();
-    // Writes the lock; a real change enforces it and re-evaluates pausing.
-    void setPaperLock(std::optional<PaperLock> lock);
-
-    bool backlightWatchRunning() const { return backlightWatch_.isActive(); }
-    bool ramping() const { return lockRamp_.isActive(); }
-    bool roomWatchRunning() const { return roomWatch_.isActive(); }
-    TimePoint releaseUntil() const { return releaseUntil_; }
-    TimePoint settleUntil() const { return settleUntil_; }
-    const BacklightWatch& backlightWatchState() const { return watch_; }
-    const std::optional<double>& roomLux() const { return roomLux_; }
-    const std::optional<double>& roomSmoothed() const { return roomSmoothed_; }
-    const Recovery::MonitorLevels& ddcSaved() const { return ddcSaved_; }
-    // The delayed holds and the locked-screen clamps still to run; tests run them as their
-    // timers would.
-    int delayedStepsPending() const;
-    void fireDelayedSteps();
     void fireSleepGuard() { sleepGuard_.fireNow(); }
+    // The hot key's action: flips the paper screen; switching it off keeps the backlight readable.
+    void toggle();
+
+    // The engine's log (subsystem "app.mirl.Home", category "display").
+    static void log(const std::string& message);
 
 signals:
     void enabledChanged();
@@ -401,53 +312,72 @@ signals:
     void backlightWontHoldChanged();
 
 private:
+    // Loaded and not stopped: saves and applies act.
+    bool live() const { return life_ == Life::ready || life_ == Life::running; }
     void loadSettings();
+    // Runs visit(setting, field) for each row of the settings table with the field holding it.
+    template <typename Visit>
+    void eachSetting(Visit&& visit);
     void restoreLastPeriod();
+    // The period in force at `at`, from the schedule settings.
+    Schedule::Period period(const QDateTime& at) const;
+    void runSchedule();
+    bool screenIsLocked();
+    void handleWake(const QString& notification);
+    void launchGuard();
+    void registerHotKey();
     // Stores value; emits `changed` when it moved. True when it moved.
     template <typename T>
     bool store(T& field, const T& value, void (Engine::*changed)());
     // The reaction shared by autoSchedule, the hours and the period modes.
     void scheduleSettingWritten();
     void applyLookSetting();
+    void setConflicts(const QStringList& value);
+    void checkConflicts();
+    void noteReset(const std::string& setting);
+    void settleDisplays();
+    void themeChanged();
     platform::qt::StateWatcher& events();
     // Runs fn for each notification `name` of `center` the system posts.
     void observe(platform::events::Center center, const char* name, std::function<void()> fn);
+    void observeSystemEvents();
+    // (Re)schedules "app.mirl.Screen.changed" 0.3 s from now.
+    void announceChange();
+    // Posts the announcement now; run by the announcement's delayed work.
+    void postChanged();
+    // Puts the dithering switch in force (only while running).
+    void applyDither();
 
     platform::Defaults d_;
     Options options_;
-    bool loading_ = true;
+    Life life_ = Life::loading;
     bool applyingPreset_ = false;
-    bool enabled_ = true;
+    bool enabled_ = Settings::enabled.fallback;
     QMap<QString, QString> pauseApps_;
-    std::optional<QString> pausedApp_;
-    Mode mode_ = Mode::paper;
-    bool grayscale_ = true;
-    double grayLevel_ = 1.0;
-    double colorLevel_ = 0.55;
-    double warmth_ = 0.25;
-    double ink_ = 0.25;
-    double brightness_ = 1.0;
-    double cotton_ = 0.5;
-    bool flickerSafe_ = false;
-    bool noDither_ = false;
-    bool flickerOnBattery_ = false;
-    bool noUniformity_ = false;
-    bool steadyRefresh_ = false;
-    bool matchRoom_ = false;
-    bool autoSchedule_ = false;
-    int dayHour_ = 7;
-    Mode dayMode_ = Mode::paper;
-    int eveningHour_ = 18;
-    int nightHour_ = 22;
-    Mode eveningMode_ = Mode::amber;
-    Mode nightMode_ = Mode::ember;
-    bool scheduleHeld_ = false;
-    bool running_ = false;
-    QString backlightStatus_;
-    bool keysHandled_ = false;
+    Mode mode_ = Settings::mode.fallback;
+    bool grayscale_ = Settings::grayscale.fallback;
+    double grayLevel_ = Settings::grayLevel.fallback;
+    double colorLevel_ = Settings::colorLevel.fallback;
+    double warmth_ = Settings::warmth.fallback;
+    double ink_ = Settings::ink.fallback;
+    double brightness_ = Settings::brightness.fallback;
+    double cotton_ = Settings::cotton.fallback;
+    bool flickerSafe_ = Settings::flickerSafe.fallback;
+    bool noDither_ = Settings::noDither.fallback;
+    bool flickerOnBattery_ = Settings::flickerOnBattery.fallback;
+    bool noUniformity_ = Settings::noUniformity.fallback;
+    bool steadyRefresh_ = Settings::steadyRefresh.fallback;
+    bool matchRoom_ = Settings::matchRoom.fallback;
+    bool autoSchedule_ = Settings::autoSchedule.fallback;
+    int dayHour_ = Settings::dayHour.fallback;
+    Mode dayMode_ = Settings::dayMode.fallback;
+    int eveningHour_ = Settings::eveningHour.fallback;
+    int nightHour_ = Settings::nightHour.fallback;
+    Mode eveningMode_ = Settings::eveningMode.fallback;
+    Mode nightMode_ = Settings::nightMode.fallback;
+    bool scheduleHeld_ = Settings::scheduleHeld.fallback;
     QStringList conflicts_;
     bool ditherSupported_ = false;
-    bool roomSensor_ = false;
     std::unique_ptr<ScreenOverlay> overlay_;
     QTimer fadeTimer_;
     LookPlan::Fade fade_;
@@ -457,43 +387,24 @@ private:
     float shownNS_ = -1;
     bool filtersAvailable_ = false;
     std::unique_ptr<platform::process::ChildProcess> guardProcess_;
-    Recovery::MonitorLevels ddcSaved_;
-    int ddcLocked_ = 0;
     QTimer upkeepTimer_;
-    QTimer promptTimer_;
     std::optional<LastPeriod> lastPeriod_;
-    bool stopped_ = false;
     bool displayAsleep_ = false;
     platform::qt::DelayedWork sleepGuard_;
     bool screenLocked_ = false;
-    bool prompting_ = false;
-    bool promptGone_ = false;
-    TimePoint releaseUntil_{};
-    QTimer lockRamp_;
-    double powerDim_ = 1.0;
-    std::optional<bool> onBattery_;
-    bool readingBacklight_ = false;
-    bool powerSource_ = false;
-    QTimer backlightWatch_;
-    BacklightWatch watch_;
-    TimePoint settleUntil_{};
-    bool backlightWontHold_ = false;
-    double roomEase_ = 0;
-    QTimer roomWatch_;
-    std::optional<double> roomSmoothed_;
-    std::vector<double> roomReadings_;
-    std::optional<double> roomLux_;
-    std::optional<double> roomRatio_;
     std::map<std::string, Upkeep::Reset> resets_;
     Settle settle_{SystemEvents::kSettleDelay};
     std::vector<std::unique_ptr<platform::qt::DelayedWork>> appearanceApplies_;
     platform::qt::DelayedWork announcing_;
 
-    // The further features' own state.
-    void queueStep(double seconds, std::function<void()> step);
-    void storeDdcSaved();
-    std::vector<std::unique_ptr<platform::qt::DelayedWork>> delayedSteps_;
-    std::vector<std::uint32_t> rampDisplays_;
-    std::vector<float> rampStarts_;
-    int rampStep_ = 0;
+    std::unique_ptr<Hold> hold_;
+    std::unique_ptr<Power> power_;
+    std::unique_ptr<RoomMatch> room_;
+    std::unique_ptr<SteadyDisplay> steady_;
+    std::unique_ptr<Monitors> monitors_;
+    std::unique_ptr<Keys> keys_;
+    std::unique_ptr<Commands> commands_;
+    std::unique_ptr<PaperLocking> paperLock_;
+    std::unique_ptr<PauseWatch> pausing_;
+    std::unique_ptr<PromptLift> prompts_;
 };

@@ -4,8 +4,12 @@
 #include <QPointer>
 #include <functional>
 
+#include "engine/Backlights.h"
 #include "engine/Engine.h"
+#include "engine/Hold.h"
+#include "engine/PaperLocking.h"
 #include "engine/Toggle.h"
+#include "platform/CoreGraphics.h"
 #include "platform/HotKey.h"
 #include "platform/qt/DesktopHotKey.h"
 
@@ -37,24 +41,23 @@ void Engine::registerHotKey() {
     };
     // A failure leaves the application without its hot key; nothing is reported.
     hk::installHandler(&emergencyHotKeyHandler);
-    hk::registerHotKey(hk::kVK_Escape, hk::kCmdKey | hk::kOptionKey | hk::kControlKey,
+    hk::registerHotKey(hk::kPaperKey.keyCode, hk::kPaperKey.modifiers,
                        {hk::fourCharCode("VKRD"), 1});
     platform::qt::desktophotkey::grab();
 }
 
 void Engine::toggle() {
-    if (Toggle::step(enabled_, paperLock.has_value()) == Toggle::Step::refuse) {
-        if (paperLockRefused) paperLockRefused();
+    if (Toggle::step(enabled_, paperLock_->held()) == Toggle::Step::refuse) {
+        paperLock_->refuse();
         return;
     }
     setEnabled(!enabled_);
     if (enabled_) return;
     // Never darkens a display: the backlight is read now and only dim displays are raised.
-    const Toggle::Floor floor = Toggle::floor(brightness_, Toggle::readBacklight());
-    Toggle::raiseDisplays(floor);
+    const Toggle::Floor floor =
+        Toggle::floor(brightness_, Backlights::read(), platform::cg::mainDisplayID());
+    for (std::uint32_t display : floor.raise) Backlights::set(display, Toggle::kBrightnessFloor);
     if (!floor.brightness) return;
     // The displays were raised above; the brightness reaction must not push one level to all.
-    const bool reading = std::exchange(readingBacklight_, true);
-    setBrightness(*floor.brightness);
-    readingBacklight_ = reading;
+    hold_->setBrightnessFromBacklight(*floor.brightness);
 }

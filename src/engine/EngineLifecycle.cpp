@@ -2,9 +2,19 @@
 #include <unistd.h>
 
 #include "engine/Engine.h"
+#include "engine/Hold.h"
+#include "engine/Keys.h"
+#include "engine/Monitors.h"
+#include "engine/PaperLocking.h"
+#include "engine/PauseWatch.h"
+#include "engine/Power.h"
+#include "engine/PromptLift.h"
+#include "engine/RoomMatch.h"
 #include "engine/SettingsStore.h"
+#include "engine/SteadyDisplay.h"
 #include "overlay/Theme.h"
 #include "platform/Bundle.h"
+#include "platform/Events.h"
 #include "system/Dither.h"
 #include "system/Recovery.h"
 
@@ -20,39 +30,34 @@ void Engine::start() {
     Recovery::saveBaseline(d_, SettingsStore::storedBool(platform::Defaults::standard(),
                                                          SettingsStore::onboardedKey, false));
     launchGuard();
-    observeAppActivation();
-    updatePausedApp();
-    running_ = true;
-    enforcePaperLock();
+    observe(platform::events::Center::workspace,
+            platform::events::kDidActivateApplicationNotification, [this] { pausing_->update(); });
+    pausing_->update();
+    if (life_ == Life::ready) life_ = Life::running;
+    paperLock_->enforce();
     runSchedule();
-    setOnBattery(onBatteryPower());
-    syncBrightnessFromBacklight();
-    apply(true, true, 0.6, 0);
-    if (flickerSafeActive()) {
-        adoptBacklightLevel(true);
+    power_->read();
+    hold_->mirror();
+    apply({.fade = true});
+    if (hold_->active()) {
+        hold_->adopt(true);
     } else {
-        restoreDDC();
+        monitors_->restore();
     }
     applyDither();
-    if (noUniformity_) Uniformity::setEnabled(false);
-    if (steadyRefresh_) pinRefreshRateTo60();
+    steady_->start();
     registerHotKey();
-    setOnBattery(onBatteryPower());
-    powerDim_ = onBattery_.value_or(false) && systemDimsOnBattery() ? 0.9 : 1.0;
-    apply(false, true, 0.6, 0);
-    installPowerSource();
-    updateBacklightWatch();
+    power_->readWithDimming();
+    apply();
+    power_->installSource();
+    hold_->updateWatch();
 
     upkeepTimer_.start();
-    promptTimer_.start();
+    prompts_->start();
 
     if (const bool locked = screenIsLocked(); locked != screenLocked_) setScreenLocked(locked);
-    observeScreenLock();
     checkConflicts();
-    observeThemeChanges();
-    observeSleepAndWake();
-    registerDisplayReconfiguration();
-    observeClockChanges();
+    observeSystemEvents();
 }
 
 void Engine::launchGuard() {
@@ -66,29 +71,29 @@ void Engine::launchGuard() {
 }
 
 void Engine::stop() {
-    if (stopped_) return;
-    stopped_ = true;
+    if (stopped()) return;
+    life_ = Life::stopped;
     upkeepTimer_.stop();
-    promptTimer_.stop();
-    backlightWatch_.stop();
-    roomWatch_.stop();
-    setBrightnessKeysActive(false);
+    prompts_->stop();
+    hold_->stop();
+    room_->stop();
+    keys_->setActive(false);
     // terminate() signals only a guard that was launched and not yet reaped.
     if (guardProcess_ && guardProcess_->terminate()) guardProcess_->waitForExit(kGuardExitWait);
     fadeTimer_.stop();
     overlay_->setMatte(0);
     overlay_->apply({}, currentTheme(), 0, 0, 0);
-    restoreRefreshRateIfChanged();
+    steady_->restoreRefreshRate();
     Recovery::restoreDither(d_);
-    Recovery::restore(d_, {.brightness = flickerSafeActive(),
+    Recovery::restore(d_, {.brightness = hold_->active(),
                            .level = brightness_,
                            .dither = false,
                            .uniformity = noUniformity_,
-                           .ddc = ddcSaved_});
+                           .ddc = monitors_->saved()});
 }
 
 void Engine::applyDither() {
-    if (!running_ || stopped_) return;
+    if (!running()) return;
     if (noDither_ && ditherSupported_) {
         Recovery::disableDither(d_);
     } else {

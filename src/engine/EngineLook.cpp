@@ -3,34 +3,35 @@
 #include <set>
 
 #include "engine/Engine.h"
+#include "engine/Hold.h"
 #include "overlay/Theme.h"
 #include "system/Recovery.h"
 #include "system/SystemColor.h"
 
-void Engine::apply(bool fade, bool save, double duration, double ease) {
-    if (loading_ || applyingPreset_ || stopped_) return;
+void Engine::apply(ApplyOptions options) {
+    if (!live() || applyingPreset_) return;
     // The save and its announcement come before anything on screen changes.
-    if (save) this->save();
+    if (options.save) save();
 
     const Theme theme = currentTheme();
     const bool shown = paperShown();
     std::set<std::uint32_t> undimmed;
-    if (!flickerSafeActive()) {
+    if (!hold_->active()) {
         for (auto display : Recovery::brightnessDisplays()) undimmed.insert(display);
     }
     overlay_->setPaperOn(shown);
     const double grain = shown ? LookPlan::grainOpacity(cotton_) : 0.0;
-    overlay_->apply(undimmed, theme, grain, 0, ease);
+    overlay_->apply(undimmed, theme, grain, 0, options.ease);
     const double w1 = shown ? warmth_ : 0.0;
     const double m1 = shown ? ink_ : 0.0;
 
     // A running fade stops where it is; the next one starts from what it showed last.
     fadeTimer_.stop();
-    if (!fade) {
+    if (!options.fade) {
         show(w1, m1);
         return;
     }
-    fade_ = {LookPlan::fadeSteps(duration), shownW_, w1, shownM_, m1};
+    fade_ = {LookPlan::fadeSteps(options.duration), shownW_, w1, shownM_, m1};
     fadeStep_ = 0;
     fadeTimer_.start();
 }
@@ -45,7 +46,7 @@ void Engine::fadeTick() {
 }
 
 void Engine::show(double warmth, double ink) {
-    if (stopped_) return;
+    if (stopped()) return;
     shownW_ = warmth;
     shownM_ = ink;
     const LookPlan::ShowPlan plan = LookPlan::show({.paperShown = paperShown(),

@@ -1,55 +1,20 @@
-// Pausing on the engine: the listed application in front steps the paper look aside, through
-// the activation notice at once and the upkeep tick otherwise.
+// The pause list on the engine: what the user adds and removes, and the note the panel shows.
+// Which application pauses the look now is PauseWatch's.
 #include "engine/Engine.h"
+#include "engine/PauseWatch.h"
 #include "engine/Pausing.h"
 #include "platform/Bundle.h"
-#include "platform/Events.h"
-
-namespace {
-
-Pausing::PauseList pauseList(const QMap<QString, QString>& apps) {
-    Pausing::PauseList list;
-    for (auto it = apps.cbegin(); it != apps.cend(); ++it)
-        list.emplace(it.key().toStdString(), it.value().toStdString());
-    return list;
-}
-
-}  // namespace
-
-void Engine::observeAppActivation() {
-    observe(platform::events::Center::workspace,
-            platform::events::kDidActivateApplicationNotification, [this] { appActivated(); });
-}
-
-void Engine::appActivated() {
-    updatePausedApp();
-}
-
-void Engine::updatePausedApp() {
-    if (stopped_) return;
-    const Pausing::PauseList list = pauseList(pauseApps_);
-    // The workspace is asked only when something is listed.
-    const auto front = list.empty() ? std::nullopt : Pausing::frontBundleIdentifier();
-    const auto candidate = Pausing::candidate(list, front, paperLock.has_value());
-    std::optional<std::string> paused;
-    if (pausedApp_) paused = pausedApp_->toStdString();
-    const Pausing::Update update = Pausing::update(paused, candidate, enabled_, running_);
-    if (!update.changed) return;
-    setPausedApp(candidate ? std::optional<QString>(QString::fromStdString(*candidate))
-                           : std::nullopt);
-    if (update.reapply) apply(false, false, 0.6, 0);
-}
 
 std::optional<QString> Engine::pauseNote() const {
     std::optional<std::string> paused;
-    if (pausedApp_) paused = pausedApp_->toStdString();
+    if (pausedApp()) paused = pausedApp()->toStdString();
     const auto note = Pausing::pauseNote(enabled_, paused);
     if (!note) return std::nullopt;
     return QString::fromStdString(*note);
 }
 
 bool Engine::addPauseApps(const std::vector<std::filesystem::path>& urls) {
-    const Pausing::PauseList list = pauseList(pauseApps_);
+    const Pausing::PauseList list = PauseWatch::listOf(pauseApps_);
     std::vector<Pausing::Pick> picks;
     for (const auto& url : urls) picks.push_back({url, platform::bundle::infoDictionaryOf(url)});
     const Pausing::Added added = Pausing::add(list, picks);

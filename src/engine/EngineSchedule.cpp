@@ -2,6 +2,7 @@
 // records and switches. Instants are kept in UTC, so a change of time zone that moves a start
 // counts as a new period.
 #include "engine/Engine.h"
+#include "engine/PaperLocking.h"
 #include "engine/SettingsStore.h"
 
 namespace {
@@ -36,8 +37,8 @@ void Engine::runSchedule() {
     const Schedule::RunInputs in{.autoSchedule = autoSchedule_,
                                  .enabled = enabled_,
                                  .held = scheduleHeld_,
-                                 .stopped = stopped_,
-                                 .paperLock = paperLock.has_value(),
+                                 .stopped = stopped(),
+                                 .paperLock = paperLock_->held(),
                                  .mode = mode_,
                                  .lastPeriod = lastPeriod_};
     if (!in.autoSchedule || !in.enabled || in.held || in.stopped) return;

@@ -1,65 +1,51 @@
 // Loading the engine's settings at creation, saving them, and announcing the change.
 #include "engine/Engine.h"
+#include "engine/RoomMatch.h"
+#include "engine/Settings.h"
 #include "engine/SettingsStore.h"
 #include "platform/qt/DistributedNotifications.h"
-#include "system/ScreenSafety.h"
-#include "system/SystemColor.h"
 
 using namespace SettingsStore;
 
+template <typename Visit>
+void Engine::eachSetting(Visit&& visit) {
+    visit(Settings::enabled, enabled_);
+    visit(Settings::mode, mode_);
+    visit(Settings::grayscale, grayscale_);
+    visit(Settings::grayLevel, grayLevel_);
+    visit(Settings::colorLevel, colorLevel_);
+    visit(Settings::warmth, warmth_);
+    visit(Settings::ink, ink_);
+    visit(Settings::cotton, cotton_);
+    visit(Settings::autoSchedule, autoSchedule_);
+    visit(Settings::dayHour, dayHour_);
+    visit(Settings::dayMode, dayMode_);
+    visit(Settings::eveningHour, eveningHour_);
+    visit(Settings::nightHour, nightHour_);
+    visit(Settings::eveningMode, eveningMode_);
+    visit(Settings::nightMode, nightMode_);
+    visit(Settings::noDither, noDither_);
+    visit(Settings::flickerOnBattery, flickerOnBattery_);
+    visit(Settings::brightness, brightness_);
+    visit(Settings::flickerSafe, flickerSafe_);
+    visit(Settings::noUniformity, noUniformity_);
+    visit(Settings::steadyRefresh, steadyRefresh_);
+    visit(Settings::matchRoom, matchRoom_);
+    visit(Settings::scheduleHeld, scheduleHeld_);
+}
+
 void Engine::loadSettings() {
-    const platform::Defaults& d = d_;
-    const Mode loadedMode = storedMode(d, "mode", Mode::paper);
-    enabled_ = storedBool(d, "enabled", true);
-    pauseApps_ = storedPauseApps(d, pauseAppsKey);
-    mode_ = loadedMode;
-    grayscale_ = storedBool(d, "grayscale", true);
-    grayLevel_ = storedLevel(d, "grayLevel", 1.0, SystemColor::minGray, 1.0);
-    colorLevel_ = storedLevel(d, "colorLevel", 0.55, SystemColor::minGray, 1.0);
-    warmth_ = storedLevel(d, "tint", Modes::warmthPreset(loadedMode), 0.0, 1.0);
-    ink_ = storedLevel(d, "ink", Modes::inkPreset(loadedMode), 0.0, maxInk);
-    brightness_ = 1.0;
-    cotton_ = storedLevel(d, "cotton", 0.5, 0.0, 1.0);
-    flickerSafe_ = false;
-    noDither_ = storedBool(d, "toveNoDither", false);
-    flickerOnBattery_ = storedBool(d, flickerOnBatteryKey, false);
-    noUniformity_ = false;
-    steadyRefresh_ = false;
-    matchRoom_ = false;
-    if (storedDouble(d, brightnessKey, 1.0) >= ScreenSafety::minBacklight) {
-        const auto ratio = d.object(roomRatioKey);
-        if (ratio) roomRatio_ = plist::exactReal(*ratio);
-    }
-    autoSchedule_ = storedBool(d, "autoSchedule", false);
-    dayHour_ = storedHour(d, "dayHour", 7);
-    eveningHour_ = storedHour(d, "eveningHour", 18);
-    nightHour_ = storedHour(d, "nightHour", 22);
-    dayMode_ = storedMode(d, "dayMode", Mode::paper);
-    eveningMode_ = storedMode(d, "eveningMode", Mode::amber);
-    nightMode_ = storedMode(d, "nightMode", Mode::ember);
-    scheduleHeld_ = false;
+    eachSetting([this](const auto& setting, auto& field) { field = Settings::load(d_, setting); });
+    pauseApps_ = storedPauseApps(d_, pauseAppsKey);
+    room_->loadRatio(d_);
 }
 
 void Engine::save() {
-    if (loading_ || stopped_) return;
-    // One locked write for all of them, in the order of savedKeys.
+    if (!live()) return;
+    // One locked write for all of them.
     d_.update([this](plist::Dict& dict) {
-        dict["enabled"] = enabled_;
-        dict["mode"] = Modes::raw(mode_);
-        dict["grayscale"] = grayscale_;
-        dict["grayLevel"] = grayLevel_;
-        dict["colorLevel"] = colorLevel_;
-        dict["tint"] = warmth_;
-        dict["ink"] = ink_;
-        dict["cotton"] = cotton_;
-        dict["autoSchedule"] = autoSchedule_;
-        dict["dayHour"] = dayHour_;
-        dict["dayMode"] = Modes::raw(dayMode_);
-        dict["eveningHour"] = eveningHour_;
-        dict["nightHour"] = nightHour_;
-        dict["eveningMode"] = Modes::raw(eveningMode_);
-        dict["nightMode"] = Modes::raw(nightMode_);
-        dict["toveNoDither"] = noDither_;
+        eachSetting(
+            [&dict](const auto& setting, auto& field) { Settings::write(dict, setting, field); });
     });
     announceChange();
 }

@@ -6,6 +6,11 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/Hold.h"
+#include "engine/Keys.h"
+#include "engine/Monitors.h"
+#include "engine/RoomMatch.h"
+#include "platform/CoreGraphics.h"
 #include "platform/Events.h"
 #include "platform/TimeZone.h"
 #include "platform/qt/DistributedNotifications.h"
@@ -14,6 +19,26 @@ namespace ev = platform::events;
 
 platform::qt::StateWatcher& Engine::events() {
     return options_.events ? *options_.events : platform::qt::StateWatcher::shared();
+}
+
+void Engine::observeSystemEvents() {
+    platform::qt::distributed::observe(QString::fromLatin1(ev::kScreenIsLockedNotification), this,
+                                       [this] { setScreenLocked(true); });
+    platform::qt::distributed::observe(QString::fromLatin1(ev::kScreenIsUnlockedNotification), this,
+                                       [this] { setScreenLocked(false); });
+    observe(ev::Center::distributed, ev::kThemeChangedNotification, [this] { themeChanged(); });
+    observe(ev::Center::workspace, ev::kScreensDidSleepNotification, [this] { screensDidSleep(); });
+    for (const char* name : {ev::kDidWakeNotification, ev::kScreensDidWakeNotification})
+        observe(ev::Center::workspace, name,
+                [this, name] { handleWake(QString::fromLatin1(name)); });
+    connect(&events(), &platform::qt::StateWatcher::displayReconfigured, this,
+            [this](std::uint32_t, std::uint32_t flags) { displaysReconfigured(flags); });
+    for (const char* name : {ev::kTimeZoneDidChangeNotification, ev::kClockDidChangeNotification,
+                             ev::kDayChangedNotification})
+        observe(ev::Center::local, name, [this] {
+            platform::timezone::resetSystemTimeZone();
+            runSchedule();
+        });
 }
 
 void Engine::observe(ev::Center center, const char* name, std::function<void()> fn) {
@@ -31,49 +56,26 @@ bool Engine::screenIsLocked() {
 }
 
 void Engine::setScreenLocked(bool locked) {
-    if (locked == screenLocked_ || stopped_) return;
+    if (locked == screenLocked_ || stopped()) return;
     screenLocked_ = locked;
-    lockRamp_.stop();
-    resetBacklightWatch();
-    if (!locked) {
-        roomSmoothed_.reset();
-        roomReadings_.clear();
-    }
-    setBrightnessKeysActive(
-        SystemEvents::keysActive(keysHandled_, flickerSafeActive(), screenLocked_, prompting_));
-    if (!flickerSafeActive()) return;
+    hold_->stopRamp();
+    hold_->resetWatch();
+    if (!locked) room_->forgetReadings();
+    keys_->update();
+    if (!hold_->active()) return;
     if (locked) {
-        scheduleLockedReasserts();
-    } else if (!prompting_) {
-        rampBacklightUp();
+        hold_->scheduleLockedClamps();
+    } else if (!prompting()) {
+        hold_->rampUp();
     }
-}
-
-void Engine::observeScreenLock() {
-    platform::qt::distributed::observe(QString::fromLatin1(ev::kScreenIsLockedNotification), this,
-                                       [this] { screenLockedNotice(); });
-    platform::qt::distributed::observe(QString::fromLatin1(ev::kScreenIsUnlockedNotification), this,
-                                       [this] { screenUnlockedNotice(); });
-}
-
-void Engine::screenLockedNotice() {
-    setScreenLocked(true);
-}
-
-void Engine::screenUnlockedNotice() {
-    setScreenLocked(false);
 }
 
 // --- The appearance: each notice re-applies 0.3 s later, none merged with another.
 
-void Engine::observeThemeChanges() {
-    observe(ev::Center::distributed, ev::kThemeChangedNotification, [this] { themeChanged(); });
-}
-
 void Engine::themeChanged() {
     std::erase_if(appearanceApplies_, [](const auto& work) { return !work->pending(); });
     auto work = std::make_unique<platform::qt::DelayedWork>();
-    work->schedule(SystemEvents::kAppearanceDelay, [this] { apply(false, true, 0.6, 0); });
+    work->schedule(SystemEvents::kAppearanceDelay, [this] { apply(); });
     appearanceApplies_.push_back(std::move(work));
 }
 
@@ -89,13 +91,6 @@ void Engine::fireAppearanceApplies() {
 
 // --- Sleep and wake.
 
-void Engine::observeSleepAndWake() {
-    observe(ev::Center::workspace, ev::kScreensDidSleepNotification, [this] { screensDidSleep(); });
-    for (const char* name : {ev::kDidWakeNotification, ev::kScreensDidWakeNotification})
-        observe(ev::Center::workspace, name,
-                [this, name] { handleWake(QString::fromLatin1(name)); });
-}
-
 void Engine::screensDidSleep() {
     sleepGuard_.cancel();
     displayAsleep_ = true;
@@ -106,26 +101,20 @@ void Engine::handleWake(const QString& notification) {
         return;
     sleepGuard_.cancel();
     displayAsleep_ = false;
-    resetBacklightWatch();
-    roomSmoothed_.reset();
-    roomReadings_.clear();
+    hold_->resetWatch();
+    room_->forgetReadings();
     if (const bool locked = screenIsLocked(); locked != screenLocked_) {
         setScreenLocked(locked);
     } else if (screenLocked_) {
-        scheduleLockedReasserts();
+        hold_->scheduleLockedClamps();
     }
     runSchedule();
     tick();
-    lockExternalMonitors();
-    apply(false, true, 0.6, 0);
+    monitors_->lock();
+    apply();
 }
 
 // --- Display reconfiguration: only the last of a burst settles, 1.0 s after it.
-
-void Engine::registerDisplayReconfiguration() {
-    connect(&events(), &platform::qt::StateWatcher::displayReconfigured, this,
-            [this](std::uint32_t, std::uint32_t flags) { displaysReconfigured(flags); });
-}
 
 void Engine::displaysReconfigured(std::uint32_t flags) {
     if (!SystemEvents::reconfigurationCounts(flags)) return;
@@ -140,21 +129,15 @@ void Engine::displaysReconfigured(std::uint32_t flags) {
 
 void Engine::settleDisplays() {
     tick();
-    lockExternalMonitors();
-    if (flickerSafeActive()) return;
-    syncBrightnessFromBacklight();
-    apply(false, true, 0.6, 0);
+    monitors_->lock();
+    if (hold_->active()) return;
+    hold_->mirror();
+    apply();
 }
 
-// --- Time zone, clock and day changes.
-
-void Engine::observeClockChanges() {
-    for (const char* name : {ev::kTimeZoneDidChangeNotification, ev::kClockDidChangeNotification,
-                             ev::kDayChangedNotification})
-        observe(ev::Center::local, name, [this] { clockChanged(); });
-}
-
-void Engine::clockChanged() {
-    platform::timezone::resetSystemTimeZone();
-    runSchedule();
+void Engine::screensAsleep() {
+    displayAsleep_ = true;
+    sleepGuard_.schedule(6.0, [this] {
+        if (!platform::cg::displayIsAsleep(platform::cg::mainDisplayID())) displayAsleep_ = false;
+    });
 }

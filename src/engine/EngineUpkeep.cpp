@@ -1,8 +1,12 @@
 // The 15 s upkeep on the engine: it polls the lock, runs the schedule, lists the outside colour
 // applications and re-asserts what the system changed behind the engine's back.
+#include "engine/Backlights.h"
 #include "engine/Engine.h"
+#include "engine/Hold.h"
+#include "engine/PaperLocking.h"
+#include "engine/PauseWatch.h"
 #include "engine/Pausing.h"
-#include "engine/Toggle.h"
+#include "engine/SteadyDisplay.h"
 #include "platform/Workspace.h"
 #include "system/Dither.h"
 
@@ -14,11 +18,11 @@ void Engine::upkeepTimer() {
 }
 
 void Engine::tick() {
-    if (stopped_ || displayAsleep_) return;
-    updatePausedApp();
-    enforcePaperLock();
+    if (stopped() || displayAsleep_) return;
+    pausing_->update();
+    paperLock_->enforce();
 
-    if (enabled_ && !pausedApp_ && !fadeTimer_.isActive()) {
+    if (enabled_ && !pausedApp() && !fadeTimer_.isActive()) {
         const double w = shownW_;
         const double m = shownM_;
         const Upkeep::Reassert again =
@@ -27,12 +31,12 @@ void Engine::tick() {
         if (again.show) show(w, m);
     }
 
-    if (flickerSafeActive() && !screenLocked_ && !prompting_ &&
-        platform::qt::Clock::now() >= releaseUntil_) {
+    if (hold_->active() && !screenLocked_ && !prompting() &&
+        platform::qt::Clock::now() >= hold_->releaseUntil()) {
         std::vector<double> readings;
-        for (const auto& reading : Toggle::readBacklight())
+        for (const auto& reading : Backlights::read())
             if (reading.level) readings.push_back(*reading.level);
-        if (Upkeep::firstUnheld(readings)) holdBacklight();
+        if (Upkeep::firstUnheld(readings)) hold_->pin();
     }
 
     // A state that cannot be read counts as on.
@@ -44,7 +48,7 @@ void Engine::tick() {
         Uniformity::setEnabled(false);
         noteReset("uniformity correction");
     }
-    if (steadyRefresh_) pinRefreshRateTo60();
+    if (steadyRefresh_) steady_->pinRefreshRate();
 }
 
 void Engine::checkConflicts() {
@@ -58,5 +62,5 @@ void Engine::checkConflicts() {
 
 void Engine::noteReset(const std::string& setting) {
     const Upkeep::Reset record = Upkeep::noteReset(resets_, setting, platform::qt::Clock::now());
-    log(Upkeep::resetLogLine(setting, record.count, Pausing::frontBundleIdentifier(), onBattery_));
+    log(Upkeep::resetLogLine(setting, record.count, Pausing::frontBundleIdentifier(), onBattery()));
 }

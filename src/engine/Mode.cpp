@@ -14,9 +14,6 @@ constexpr std::array<const char*, 6> raws{"paper", "color", "sunset", "amber", "
 constexpr std::array<const char*, 6> titles{"Paper", "Color", "Sunset", "Amber", "Ember", "Red"};
 constexpr std::array<const char*, 6> symbols{"doc.plaintext", "paintpalette", "sun.haze",
                                              "moon",          "flame",        "moon.stars"};
-// Six warmth values, then six ink values, by the mode's position.
-constexpr std::array<double, 12> presets{0.25, 0.2, 0.5, 0.85, 1.0,  1.0,
-                                         0.25, 0.3, 0.2, 0.15, 0.45, 0.2};
 
 }  // namespace
 
@@ -36,14 +33,6 @@ const char* title(Mode mode) {
 
 const char* symbol(Mode mode) {
     return symbols[index(mode)];
-}
-
-double warmthPreset(Mode mode) {
-    return presets[index(mode)];
-}
-
-double inkPreset(Mode mode) {
-    return presets[6 + index(mode)];
 }
 
 }  // namespace Modes

@@ -2,6 +2,7 @@
 // The six colour modes with the values each carries. A mode is stored by its raw name; any other
 // text (letter case included) is no mode, and the reader falls back to the key's default.
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -18,7 +19,15 @@ std::optional<Mode> fromRaw(std::string_view raw);
 const char* title(Mode mode);
 // The name of the symbol image drawn on the mode's tile.
 const char* symbol(Mode mode);
-double warmthPreset(Mode mode);
-double inkPreset(Mode mode);
+// Six warmth values, then six ink values, by the mode's position. Constant, so the settings
+// table can take paper's presets as the defaults of warmth and ink.
+inline constexpr std::array<double, 12> presets{0.25, 0.2, 0.5, 0.85, 1.0,  1.0,
+                                                0.25, 0.3, 0.2, 0.15, 0.45, 0.2};
+constexpr double warmthPreset(Mode mode) {
+    return presets[static_cast<std::size_t>(mode)];
+}
+constexpr double inkPreset(Mode mode) {
+    return presets[6 + static_cast<std::size_t>(mode)];
+}
 
 }  // namespace Modes

@@ -27,7 +27,7 @@ struct Update {
     bool changed = false;  // pausedApp takes the candidate
     bool reapply = false;  // the paper look turned on or off: apply at once, no fade, no save
 };
-// `Engine.updatePausedApp()` once the candidate is known. Switching from one listed application
+// What the pause watch does once the candidate is known. Switching from one listed application
 // to another changes pausedApp only.
 Update update(const std::optional<std::string>& pausedApp,
               const std::optional<std::string>& candidate, bool enabled, bool running);

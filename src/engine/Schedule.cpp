@@ -62,7 +62,7 @@ std::optional<std::time_t> instantOfWall(std::int64_t wall) {
 }  // namespace
 
 int effectiveHour(long long hour, int fallback) {
-    return hour >= 0 && hour <= 23 ? static_cast<int>(hour) : fallback;
+    return ::Settings::hours.contains(hour) ? static_cast<int>(hour) : fallback;
 }
 
 int minutesSince(int minuteOfDay, long long hour) {
@@ -95,9 +95,11 @@ Period periodAt(const Settings& settings, const QDateTime& at) {
         Mode mode;
     };
     const std::array<Candidate, 3> candidates{{
-        {"day", effectiveHour(settings.dayHour, kDefaultDayHour), settings.dayMode},
-        {"evening", effectiveHour(settings.eveningHour, kDefaultEveningHour), settings.eveningMode},
-        {"night", effectiveHour(settings.nightHour, kDefaultNightHour), settings.nightMode},
+        {"day", effectiveHour(settings.dayHour, ::Settings::dayHour.fallback), settings.dayMode},
+        {"evening", effectiveHour(settings.eveningHour, ::Settings::eveningHour.fallback),
+         settings.eveningMode},
+        {"night", effectiveHour(settings.nightHour, ::Settings::nightHour.fallback),
+         settings.nightMode},
     }};
     auto parts = localParts(static_cast<std::time_t>(at.toSecsSinceEpoch()));
     const int c = parts ? parts->tm_hour * 60 + parts->tm_min : 0;

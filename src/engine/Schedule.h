@@ -5,27 +5,24 @@
 // after a change). A start hour skipped by a daylight-saving change begins at the first existing
 // time after it; a repeated one at its first occurrence.
 //
-// Hours outside 0-23 count as absent and take their default (7, 18, 22), so no value can make
-// the arithmetic overflow or a modulo go negative.
+// Hours outside 0-23 count as absent and take their default (the settings table's: 7, 18, 22),
+// so no value can make the arithmetic overflow or a modulo go negative.
 #include <QDateTime>
 #include <QString>
 #include <optional>
 
 #include "engine/Mode.h"
+#include "engine/Settings.h"
 
 namespace Schedule {
 
-inline constexpr int kDefaultDayHour = 7;
-inline constexpr int kDefaultEveningHour = 18;
-inline constexpr int kDefaultNightHour = 22;
-
 struct Settings {
-    int dayHour = kDefaultDayHour;
-    int eveningHour = kDefaultEveningHour;
-    int nightHour = kDefaultNightHour;
-    Mode dayMode = Mode::paper;
-    Mode eveningMode = Mode::amber;
-    Mode nightMode = Mode::ember;
+    int dayHour = ::Settings::dayHour.fallback;
+    int eveningHour = ::Settings::eveningHour.fallback;
+    int nightHour = ::Settings::nightHour.fallback;
+    Mode dayMode = ::Settings::dayMode.fallback;
+    Mode eveningMode = ::Settings::eveningMode.fallback;
+    Mode nightMode = ::Settings::nightMode.fallback;
 };
 
 struct Period {

@@ -23,7 +23,7 @@ double storedDouble(const platform::Defaults& store, const std::string& key, dou
 
 int storedHour(const platform::Defaults& store, const std::string& key, int fallback) {
     const std::int64_t hour = storedInt(store, key, fallback);
-    return hour >= 0 && hour <= 23 ? static_cast<int>(hour) : fallback;
+    return Settings::hours.contains(hour) ? static_cast<int>(hour) : fallback;
 }
 
 double storedLevel(const platform::Defaults& store, const std::string& key, double fallback,

@@ -5,11 +5,11 @@
 // or 1); text never converts to a number.
 #include <QMap>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <string>
 
 #include "engine/Mode.h"
+#include "engine/Settings.h"
 #include "platform/Defaults.h"
 
 namespace SettingsStore {
@@ -19,8 +19,8 @@ std::int64_t storedInt(const platform::Defaults& store, const std::string& key,
                        std::int64_t fallback);
 double storedDouble(const platform::Defaults& store, const std::string& key, double fallback);
 
-// A whole hour of the day: an integer 0...23, else the fallback (so a huge or negative stored
-// number never reaches the hour arithmetic).
+// A whole hour of the day: an integer in Settings::hours (0...23), else the fallback (so a huge or
+// negative stored number never reaches the hour arithmetic).
 int storedHour(const platform::Defaults& store, const std::string& key, int fallback);
 // A level: a finite number clamped to lo...hi; a value that is not finite counts as absent.
 double storedLevel(const platform::Defaults& store, const std::string& key, double fallback,
@@ -31,11 +31,8 @@ Mode storedMode(const platform::Defaults& store, const std::string& key, Mode fa
 // value is not text is dropped alone, so the other listed applications survive the next save.
 QMap<QString, QString> storedPauseApps(const platform::Defaults& store, const std::string& key);
 
-// The keys Engine::save() writes, in the order it writes them.
-inline constexpr std::array<const char*, 16> savedKeys{
-    "enabled",   "mode",        "grayscale",    "grayLevel",   "colorLevel", "tint",
-    "ink",       "cotton",      "autoSchedule", "dayHour",     "dayMode",    "eveningHour",
-    "nightHour", "eveningMode", "nightMode",    "toveNoDither"};
+// The keys Engine::save() writes, in the order it writes them (from the settings table).
+inline constexpr const auto& savedKeys = Settings::savedKeys;
 
 // The other keys the engine uses.
 inline constexpr const char* pauseAppsKey = "paperPauseApps";
@@ -45,9 +42,6 @@ inline constexpr const char* flickerOnBatteryKey = "flickerOnBattery";
 inline constexpr const char* brightnessKey = "brightness";
 inline constexpr const char* roomRatioKey = "roomRatio";
 inline constexpr const char* onboardedKey = "onboarded";
-
-// The panel's ranges, applied when the looks are loaded.
-inline constexpr double maxInk = 0.8;
 
 // The notification posted 0.3 s after the last of a burst of saves.
 inline constexpr const char* changedNotification = "app.mirl.Screen.changed";

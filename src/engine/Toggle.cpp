@@ -1,6 +1,6 @@
 #include "engine/Toggle.h"
 
-#include "system/DisplayServices.h"
+#include <algorithm>
 
 namespace Toggle {
 
@@ -8,26 +8,18 @@ Step step(bool enabled, bool paperLock) {
     return enabled && paperLock ? Step::refuse : Step::flip;
 }
 
-Floor floor(double brightness, const std::vector<DisplayReading>& readings) {
+Floor floor(double brightness, const std::vector<Backlights::Reading>& readings,
+            std::uint32_t mainDisplay) {
     Floor out;
-    if (brightness < kBrightnessFloor) out.brightness = kBrightnessFloor;
-    for (const DisplayReading& r : readings)
-        if (r.level && *r.level < kBrightnessFloor) out.raise.push_back(r.display);
-    return out;
-}
-
-std::vector<DisplayReading> readBacklight() {
-    std::vector<DisplayReading> readings;
-    for (DisplayServices::Display display : DisplayServices::onlineDisplays()) {
-        const auto level = DisplayServices::brightness(display);
-        readings.push_back({display, level ? std::optional<double>(*level) : std::nullopt});
+    const Backlights::Reading* shown = nullptr;
+    for (const Backlights::Reading& r : readings) {
+        if (!r.level) continue;
+        if (*r.level < kBrightnessFloor) out.raise.push_back(r.display);
+        if (!shown || (r.display == mainDisplay && shown->display != mainDisplay)) shown = &r;
     }
-    return readings;
-}
-
-void raiseDisplays(const Floor& floor) {
-    for (std::uint32_t display : floor.raise)
-        DisplayServices::setBrightness(display, static_cast<float>(kBrightnessFloor));
+    if (brightness < kBrightnessFloor)
+        out.brightness = std::max(kBrightnessFloor, shown ? double(*shown->level) : 0.0);
+    return out;
 }
 
 }  // namespace Toggle

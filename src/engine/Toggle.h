@@ -6,33 +6,28 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Backlights.h"
+
 namespace Toggle {
 
 inline constexpr double kBrightnessFloor = 0.5;  // ScreenSafety.safeBrightness
 
 enum class Step {
-    refuse,  // a paper lock holds the paper screen on: run paperLockRefused instead
+    refuse,  // a paper lock holds the paper screen on: run the lock's refusal instead
     flip,    // write !enabled
 };
 Step step(bool enabled, bool paperLock);
 
-struct DisplayReading {
-    std::uint32_t display = 0;
-    std::optional<double> level;  // nullopt: the display services cannot read it
-};
-
 struct Floor {
-    // The engine's brightness to write (with its reaction) when it is below the floor.
+    // The engine's brightness to write (with its reaction) when it is below the floor: the fresh
+    // reading of the main display (else the first readable one) when that is brighter, so the
+    // engine never believes in a dimmer screen than the one shown.
     std::optional<double> brightness;
     // The displays to set to the floor: those read below it now. Unreadable ones are left alone.
     std::vector<std::uint32_t> raise;
 };
-// After the hot key turned the paper screen off.
-Floor floor(double brightness, const std::vector<DisplayReading>& readings);
-
-// The backlight of every online display, read now through the display services.
-std::vector<DisplayReading> readBacklight();
-// Sets each display of floor.raise to the floor; the engine's brightness is the caller's.
-void raiseDisplays(const Floor& floor);
+// After the hot key turned the paper screen off, from the backlights as read now.
+Floor floor(double brightness, const std::vector<Backlights::Reading>& readings,
+            std::uint32_t mainDisplay);
 
 }  // namespace Toggle

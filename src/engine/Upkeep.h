@@ -55,13 +55,10 @@ struct Reset {
 // `Engine.noteReset(_:)`'s record; counts saturate instead of overflowing.
 Reset noteReset(std::map<std::string, Reset>& resets, const std::string& setting, TimePoint now);
 
-// The engine log's line for it (subsystem "app.mirl.Home", category "display"): the front
-// application's bundle identifier, or "unknown"; on battery false also while it is not known.
+// The line Engine::log writes for it: the front application's bundle identifier, or
+// "unknown"; on battery false also while it is not known.
 std::string resetLogLine(const std::string& setting, int count,
                          const std::optional<std::string>& frontBundleIdentifier,
                          std::optional<bool> onBattery);
-
-inline constexpr const char* kLogSubsystem = "app.mirl.Home";
-inline constexpr const char* kLogCategory = "display";
 
 }  // namespace Upkeep

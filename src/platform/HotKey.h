@@ -18,6 +18,15 @@ inline constexpr std::uint32_t kCmdKey = 0x100;
 inline constexpr std::uint32_t kOptionKey = 0x800;
 inline constexpr std::uint32_t kControlKey = 0x1000;
 
+// A key with its modifier mask.
+struct Combination {
+    std::uint32_t keyCode = 0;
+    std::uint32_t modifiers = 0;
+};
+// The application's hot key, Control-Option-Command-Escape: the one the engine registers, and the
+// one the simulated Mac's press, the desktop's key grab and the open panel hand on.
+inline constexpr Combination kPaperKey{kVK_Escape, kControlKey | kOptionKey | kCmdKey};
+
 // The four-character code of a signature, "VKRD" as 'VKRD'.
 constexpr std::uint32_t fourCharCode(const char (&code)[5]) {
     return (std::uint32_t(std::uint8_t(code[0])) << 24) |
@@ -41,6 +50,9 @@ Status registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID i
 // A press of (keyCode, modifiers): when the combination is registered and a handler installed,
 // the handler hears it. Answers whether it was delivered.
 bool press(std::uint32_t keyCode, std::uint32_t modifiers);
+inline bool press(Combination key) {
+    return press(key.keyCode, key.modifiers);
+}
 
 // Tests: forget every registration and the handler.
 void resetForTesting();

@@ -11,6 +11,7 @@
 #include "app/StatusItem.h"
 #include "app/ToveDelegate.h"
 #include "engine/Engine.h"
+#include "engine/PauseWatch.h"
 #include "host/State.h"
 #include "host/Verbs.h"
 #include "overlay/ScreenOverlay.h"
@@ -190,9 +191,9 @@ TEST_F(ToveDelegateTest, TheIconFollowsEnabledAndThePausedApplication) {
     EXPECT_FALSE(ToveDelegate::statusOnFor(true, QString("com.example.Game")));
     EXPECT_FALSE(ToveDelegate::statusOnFor(false, std::nullopt));
     EXPECT_TRUE(delegate->statusOn());
-    engine.setPausedApp(QString("com.example.Game"));
+    engine.pausing().setPausedApp(QString("com.example.Game"));
     EXPECT_FALSE(delegate->statusOn());
-    engine.setPausedApp(std::nullopt);
+    engine.pausing().setPausedApp(std::nullopt);
     EXPECT_TRUE(delegate->statusOn());
     engine.setEnabled(false);
     EXPECT_FALSE(delegate->statusOn());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/BacklightHold.h"
+#include "engine/Engine.h"
 #include "host/State.h"
 #include "platform/Log.h"
 #include "support/HostFixture.h"
@@ -185,18 +186,18 @@ TEST_F(BacklightHoldTest, TheDisplayEdgeReadsBacklightsAndNeverWritesBelowTheFlo
                                      {"backlight", 0.5},
                                      {"backlightReadable", false}});
     });
-    const auto displays = BacklightHold::readBacklights();
+    const auto displays = Backlights::read();
     ASSERT_EQ(displays.size(), 1u) << "only readable backlights count";
     EXPECT_EQ(displays[0].display, 1u);
     EXPECT_TRUE(displays[0].builtin);
     EXPECT_FLOAT_EQ(displays[0].level.value(), 0.8f);
 
-    BacklightHold::setBacklight(1, 0.1);
+    Backlights::set(1, 0.1);
     EXPECT_NEAR(host::get("displays[0].backlight")->get<double>(), 0.25, 1e-6);
-    BacklightHold::setBacklight(1, 0.6);
+    Backlights::set(1, 0.6);
     EXPECT_NEAR(host::get("displays[0].backlight")->get<double>(), 0.6, 1e-6);
 
-    BacklightHold::logGiveUp(0.6f);
+    Engine::log(BacklightHold::giveUpMessage(0.6f));
     const auto log = platform::ulog::entries();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().subsystem, "app.mirl.Home");

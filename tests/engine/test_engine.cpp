@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/RoomMatch.h"
 #include "engine/SettingsStore.h"
 #include "platform/qt/DistributedNotifications.h"
 #include "system/Recovery.h"
@@ -177,7 +178,7 @@ TEST_F(EngineTest, TurningOnShowsTheGrainAtOnceAndFadesInTwelveSteps) {
 
 TEST_F(EngineTest, AChangeMidFadeContinuesFromWhatIsShown) {
     auto engine = makeEngine();
-    engine->apply(true, false);
+    engine->apply({.fade = true, .save = false});
     for (int i = 0; i < 5; ++i) engine->fadeTick();
     const double w = engine->shownW(), m = engine->shownM();
     ASSERT_GT(w, 0);
@@ -205,7 +206,7 @@ TEST_F(EngineTest, RedModeShowsTheRedFilterAndColorModeItsOwnGreyLevel) {
     prefs().set("mode", "red");
     prefs().set("grayscale", false);
     auto engine = makeEngine();
-    engine->apply(false, false);
+    engine->apply({.save = false});
     EXPECT_TRUE(flag("filters.categories.1"));
     EXPECT_EQ(host::get("filters.types.1"), Json(16));
 
@@ -221,7 +222,7 @@ TEST_F(EngineTest, RedModeShowsTheRedFilterAndColorModeItsOwnGreyLevel) {
 TEST_F(EngineTest, TurningOffDropsTheFiltersAtTheFirstStepAndFadesToNothing) {
     prefs().set("mode", "ember");
     auto engine = makeEngine();
-    engine->apply(false, false);
+    engine->apply({.save = false});
     ASSERT_EQ(nightShiftSends().back(), 1.0);
     host::calls::clear();
 
@@ -424,7 +425,7 @@ TEST_F(EngineTest, TheRoomRatioLoadsOnlyWithASafeStoredBrightness) {
             prefs().remove(SettingsStore::brightnessKey);
         }
         auto engine = makeEngine();
-        EXPECT_EQ(engine->roomRatio(), row.ratio) << row.name;
+        EXPECT_EQ(engine->room().ratio(), row.ratio) << row.name;
         EXPECT_EQ(engine->brightness(), 1.0) << row.name;
     }
 }
@@ -436,6 +437,28 @@ TEST_F(EngineTest, ABundleWithoutAGuardStartsAndStopsNormally) {
     EXPECT_TRUE(flag("filters.categories.1"));
     engine->stop();
     EXPECT_FALSE(flag("filters.categories.1"));
+}
+
+TEST_F(EngineTest, TheLifeCycleEndsStoppedForGoodWhereWritesNeitherSaveNorShow) {
+    auto engine = makeEngine();
+    EXPECT_EQ(engine->life(), Engine::Life::ready);
+    engine->start();
+    EXPECT_EQ(engine->life(), Engine::Life::running);
+    engine->stop();
+    engine->stop();
+    EXPECT_EQ(engine->life(), Engine::Life::stopped);
+
+    engine->fireAnnouncement();
+    host::calls::clear();
+    const auto saved = prefs().object("tint");
+    engine->setWarmth(0.9);
+    engine->setMode(Mode::ember);
+    engine->setDayHour(9);
+    EXPECT_EQ(engine->warmth(), Modes::warmthPreset(Mode::ember)) << "the value itself is kept";
+    EXPECT_EQ(prefs().object("tint"), saved);
+    EXPECT_FALSE(engine->announcementPending());
+    EXPECT_FALSE(engine->fading());
+    EXPECT_EQ(host::calls::count("MADisplayFilterPrefSetCategoryEnabled"), 0);
 }
 
 }  // namespace

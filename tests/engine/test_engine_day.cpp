@@ -8,6 +8,7 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "engine/PromptLift.h"
 #include "host/Verbs.h"
 #include "overlay/Theme.h"
 #include "platform/HotKey.h"
@@ -90,12 +91,21 @@ TEST_F(EngineDayTest, SwitchingOffByHotKeyRaisesOnlyDimDisplaysToTheFloor) {
     engine.setBrightness(0.3);  // pushed to every backlight: the levels below come after it
     host::set("displays", Json::parse(R"([
         {"id": 1, "builtin": true, "online": true, "backlight": 0.9, "backlightReadable": true},
-        {"id": 2, "online": true, "backlight": 0.3, "backlightReadable": true}])"));
+        {"id": 2, "online": true, "backlight": 0.3, "backlightReadable": true},
+        {"id": 3, "online": true, "backlight": 0.1, "backlightReadable": false}])"));
     engine.toggle();
     EXPECT_FALSE(engine.enabled());
-    EXPECT_DOUBLE_EQ(engine.brightness(), 0.5);
+    EXPECT_NEAR(engine.brightness(), 0.9, 1e-6) << "the main display's fresh reading";
     EXPECT_NEAR(number("displays[0].backlight"), 0.9, 1e-6) << "a bright display was darkened";
     EXPECT_NEAR(number("displays[1].backlight"), 0.5, 1e-6);
+    EXPECT_NEAR(number("displays[2].backlight"), 0.1, 1e-6) << "an unreadable one is left alone";
+    // With the main display dim as well, the floor itself.
+    engine.toggle();
+    engine.setBrightness(0.3);
+    host::set("displays[0].backlight", 0.2);
+    engine.toggle();
+    EXPECT_DOUBLE_EQ(engine.brightness(), 0.5);
+    EXPECT_NEAR(number("displays[0].backlight"), 0.5, 1e-6);
     // Switching on never touches the brightness.
     engine.setBrightness(0.3);
     engine.toggle();
@@ -263,7 +273,7 @@ TEST_F(EngineDayTest, ASystemPromptLiftsTheOverlayAndItComesBackAfterTheGrace) {
     host::set("windows", Json::parse(R"([{"ownerPID": 4242, "number": 7, "layer": 0,
         "alpha": 1.0, "onScreen": true,
         "bounds": {"X": 100, "Y": 100, "Width": 400, "Height": 200}}])"));
-    engine.promptWatch();
+    engine.prompts().check();
     EXPECT_TRUE(engine.prompting());
     EXPECT_TRUE(engine.overlay().lifted());
     EXPECT_FALSE(engine.overlay().shown()) << "a lifted overlay is taken off the screen";
@@ -271,11 +281,11 @@ TEST_F(EngineDayTest, ASystemPromptLiftsTheOverlayAndItComesBackAfterTheGrace) {
 
     host::set("windows", Json::array());
     platform::qt::Clock::advance(0.5);
-    engine.promptWatch();
-    EXPECT_TRUE(engine.promptGone());
+    engine.prompts().check();
+    EXPECT_TRUE(engine.prompts().gone());
     EXPECT_FALSE(engine.overlay().shown()) << "one negative check keeps it lifted";
     platform::qt::Clock::advance(0.5);
-    engine.promptWatch();
+    engine.prompts().check();
     EXPECT_FALSE(engine.prompting());
     EXPECT_TRUE(engine.overlay().shown());
 
@@ -283,7 +293,7 @@ TEST_F(EngineDayTest, ASystemPromptLiftsTheOverlayAndItComesBackAfterTheGrace) {
     host::set("windows", Json::parse(R"([{"ownerPID": 4242, "number": 7, "layer": 0,
         "onScreen": true, "bounds": {"X": 0, "Y": 0, "Width": 400, "Height": 200}}])"));
     engine.screensDidSleep();
-    engine.promptWatch();
+    engine.prompts().check();
     EXPECT_FALSE(engine.prompting());
 }
 

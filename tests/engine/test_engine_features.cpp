@@ -1,14 +1,26 @@
 // The engine's further features through the engine itself: the switches set directly (nothing
-// in the application sets them), command URLs handed to handle(), the report of diagnostics(),
+// in the application sets them), command URLs handed to commands(), the diagnostics report,
 // and the live paths (mirroring, power changes) as the running application meets them.
 #include <QCoreApplication>
+#include <QMetaProperty>
+#include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "engine/BrightnessKeys.h"
+#include "engine/Commands.h"
+#include "engine/EngineReport.h"
+#include "engine/Hold.h"
+#include "engine/Keys.h"
+#include "engine/Monitors.h"
+#include "engine/PaperLocking.h"
+#include "engine/PauseWatch.h"
+#include "engine/Power.h"
 #include "engine/RefreshRate.h"
+#include "engine/RoomMatch.h"
 #include "platform/Frameworks.h"
 #include "platform/PowerSources.h"
 #include "platform/qt/Clock.h"
@@ -36,13 +48,13 @@ TEST_F(EngineFeaturesTest, StartMirrorsTheMainBacklightAndWritesNoBacklight) {
     auto engine = started(0.7);
     EXPECT_NEAR(engine->brightness(), 0.7, 1e-6);
     EXPECT_EQ(backlightWrites(), 0) << "a mirrored level is not pushed back";
-    EXPECT_FALSE(engine->flickerSafeActive());
-    EXPECT_FALSE(engine->backlightWatchRunning());
+    EXPECT_FALSE(engine->hold().active());
+    EXPECT_FALSE(engine->hold().watchRunning());
     EXPECT_EQ(engine->backlightStatus(), "");
     // With the hold off and nothing saved, a monitor pass (a wake, a display change) writes
     // nothing.
     const plist::Dict saved = prefs().dictionaryRepresentation();
-    engine->lockExternalMonitors();
+    engine->monitors().lock();
     EXPECT_EQ(prefs().dictionaryRepresentation(), saved);
     // Any other brightness write is pushed, never below the backlight's floor.
     engine->setBrightness(0.1);
@@ -53,10 +65,10 @@ TEST_F(EngineFeaturesTest, StartMirrorsTheMainBacklightAndWritesNoBacklight) {
 TEST_F(EngineFeaturesTest, TheHoldAdoptsTheBacklightHoldsItAtFullAndGivesItBackSafely) {
     auto engine = started(0.6);
     engine->setFlickerSafe(true);
-    EXPECT_TRUE(engine->flickerSafeActive());
+    EXPECT_TRUE(engine->hold().active());
     EXPECT_NEAR(engine->brightness(), 0.6, 1e-6) << "the backlight's dimming became software's";
     EXPECT_DOUBLE_EQ(backlight(), 1.0);
-    EXPECT_TRUE(engine->backlightWatchRunning());
+    EXPECT_TRUE(engine->hold().watchRunning());
     EXPECT_EQ(engine->backlightStatus(), "Built-in panel locked at 100%");
     EXPECT_EQ(engine->ddcLocked(), 0);
     EXPECT_FALSE(prefs().object(Recovery::ddcSavedKey)) << "no monitor, nothing saved";
@@ -67,7 +79,7 @@ TEST_F(EngineFeaturesTest, TheHoldAdoptsTheBacklightHoldsItAtFullAndGivesItBackS
     engine->setFlickerSafe(false);
     EXPECT_DOUBLE_EQ(backlight(), 0.25);
     EXPECT_DOUBLE_EQ(engine->brightness(), 0.1);
-    EXPECT_FALSE(engine->backlightWatchRunning());
+    EXPECT_FALSE(engine->hold().watchRunning());
     EXPECT_EQ(engine->backlightStatus(), "");
     engine->stop();
 }
@@ -77,13 +89,13 @@ TEST_F(EngineFeaturesTest, TheWatchFoldsADropIntoSoftwareDimmingAndPinsTheBackli
     engine->setBrightness(0.6);
     engine->setFlickerSafe(true);
     // Drops during the settle after a reset are not folded.
-    engine->resetBacklightWatch();
+    engine->hold().resetWatch();
     platform::qt::Clock::advance(6);
-    engine->watchBacklight();
-    EXPECT_TRUE(engine->backlightWatchState().heldConfirmed);
+    engine->hold().watchTick();
+    EXPECT_TRUE(engine->hold().watchState().heldConfirmed);
 
     host::set("displays[0].backlight", 0.8);
-    engine->watchBacklight();
+    engine->hold().watchTick();
     EXPECT_NEAR(engine->brightness(), 0.48, 1e-6);
     EXPECT_DOUBLE_EQ(backlight(), 1.0);
     engine->stop();
@@ -93,26 +105,26 @@ TEST_F(EngineFeaturesTest, TheRampRisesInTwelveStepsAndALockStopsIt) {
     auto engine = started(1.0);
     engine->setFlickerSafe(true);
     host::set("displays[0].backlight", 0.4);
-    engine->rampBacklightUp();
-    ASSERT_TRUE(engine->ramping());
-    EXPECT_GT(engine->releaseUntil(), platform::qt::Clock::now());
-    for (int i = 0; i < 6; ++i) engine->rampTick();
+    engine->hold().rampUp();
+    ASSERT_TRUE(engine->hold().ramping());
+    EXPECT_GT(engine->hold().releaseUntil(), platform::qt::Clock::now());
+    for (int i = 0; i < 6; ++i) engine->hold().rampTick();
     EXPECT_NEAR(backlight(), 0.7, 1e-6);
-    for (int i = 0; i < 6; ++i) engine->rampTick();
+    for (int i = 0; i < 6; ++i) engine->hold().rampTick();
     EXPECT_DOUBLE_EQ(backlight(), 1.0);
-    EXPECT_FALSE(engine->ramping());
-    EXPECT_EQ(engine->releaseUntil(), Engine::TimePoint{});
+    EXPECT_FALSE(engine->hold().ramping());
+    EXPECT_EQ(engine->hold().releaseUntil(), Engine::TimePoint{});
 
     host::set("displays[0].backlight", 0.4);
-    engine->rampBacklightUp();
-    const auto release = engine->releaseUntil();
-    engine->rampTick();
+    engine->hold().rampUp();
+    const auto release = engine->hold().releaseUntil();
+    engine->hold().rampTick();
     engine->setScreenLocked(true);
     const double reached = backlight();
-    engine->rampTick();
-    EXPECT_FALSE(engine->ramping());
+    engine->hold().rampTick();
+    EXPECT_FALSE(engine->hold().ramping());
     EXPECT_DOUBLE_EQ(backlight(), reached);
-    EXPECT_EQ(engine->releaseUntil(), release) << "the watch still waits";
+    EXPECT_EQ(engine->hold().releaseUntil(), release) << "the watch still waits";
     engine->stop();
 }
 
@@ -121,16 +133,16 @@ TEST_F(EngineFeaturesTest, LockedClampsLowerTheBacklightToTheLockLevel) {
     engine->setBrightness(0.6);
     engine->setFlickerSafe(true);
     engine->setScreenLocked(true);
-    engine->scheduleLockedReasserts();
-    EXPECT_GE(engine->delayedStepsPending(), 9);
-    engine->fireDelayedSteps();
+    engine->hold().scheduleLockedClamps();
+    EXPECT_GE(engine->hold().delayedStepsPending(), 9);
+    engine->hold().fireDelayedSteps();
     EXPECT_NEAR(backlight(), 0.6, 1e-6);
 
     // Below the floor the clamp stops at the floor.
     engine->setBrightness(0.1);
     host::set("displays[0].backlight", 1.0);
-    engine->scheduleLockedReasserts();
-    engine->fireDelayedSteps();
+    engine->hold().scheduleLockedClamps();
+    engine->hold().fireDelayedSteps();
     EXPECT_DOUBLE_EQ(backlight(), 0.25);
     engine->stop();
 }
@@ -141,11 +153,11 @@ TEST_F(EngineFeaturesTest, TheSleepGuardKeepsTheHoldOffUntilTheMainDisplayWakes)
     host::set("screensAsleep", true);
     engine->screensAsleep();
     host::set("displays[0].backlight", 0.4);
-    engine->holdBacklight();
+    engine->hold().pin();
     EXPECT_DOUBLE_EQ(backlight(), 0.4) << "nothing is held while the displays sleep";
     host::set("screensAsleep", false);
     engine->fireSleepGuard();
-    engine->holdBacklight();
+    engine->hold().pin();
     EXPECT_DOUBLE_EQ(backlight(), 1.0);
     engine->stop();
 }
@@ -154,20 +166,62 @@ TEST_F(EngineFeaturesTest, GivingUpRaisesTheBrightnessHandsItToTheBacklightOnce)
     auto engine = started(1.0);
     engine->setBrightness(0.3);
     engine->setFlickerSafe(true);
-    engine->backlightWontHoldDetected();
+    engine->hold().wontHoldDetected();
     EXPECT_TRUE(engine->backlightWontHold());
-    EXPECT_FALSE(engine->flickerSafeActive());
+    EXPECT_FALSE(engine->hold().active());
     EXPECT_DOUBLE_EQ(engine->brightness(), 0.5);
     EXPECT_DOUBLE_EQ(backlight(), 0.5);
     EXPECT_EQ(engine->backlightStatus(),
               "Paused: this display won't stay at 100%, so the backlight dims as usual");
 
     engine->setBrightness(0.3);
-    engine->backlightWontHoldDetected();
+    engine->hold().wontHoldDetected();
     EXPECT_DOUBLE_EQ(engine->brightness(), 0.3) << "a second give-up does nothing";
     engine->setFlickerSafe(false);
     engine->setFlickerSafe(true);
     EXPECT_FALSE(engine->backlightWontHold()) << "turning the mode on again clears it";
+    engine->stop();
+}
+
+// The status the features compute is the engine's read-only property, and each feature moves it
+// with that property's own signal.
+TEST_F(EngineFeaturesTest, TheFeaturesStatusIsPublishedReadOnlyWithItsOwnSignal) {
+    auto engine = started(1.0);
+    const QMetaObject& meta = Engine::staticMetaObject;
+    struct Status {
+        const char* property;
+        std::function<void()> move;
+    };
+    const std::vector<Status> statuses = {
+        {"backlightStatus", [&] { engine->setFlickerSafe(true); }},
+        {"onBattery",
+         [&] {
+             host::set("power.source", "Battery Power");
+             engine->power().sourceChanged();
+         }},
+        {"backlightWontHold",
+         [&] {
+             engine->setFlickerOnBattery(true);
+             engine->hold().wontHoldDetected();
+         }},
+        {"keysHandled", [&] { engine->keys().setHandled(true); }},
+        {"pausedApp", [&] { engine->pausing().setPausedApp(QString("com.example.Game")); }},
+    };
+    for (const Status& status : statuses) {
+        const QMetaProperty property = meta.property(meta.indexOfProperty(status.property));
+        ASSERT_TRUE(property.isValid()) << status.property;
+        EXPECT_FALSE(property.isWritable()) << status.property;
+        const QVariant before = property.read(engine.get());
+        QSignalSpy spy(engine.get(), property.notifySignal());
+        status.move();
+        EXPECT_NE(property.read(engine.get()), before) << status.property;
+        EXPECT_GE(spy.count(), 1) << status.property;
+        const int seen = spy.count();
+        status.move();
+        EXPECT_EQ(spy.count(), seen) << status.property << ": no signal when it stays";
+    }
+    for (const char* name : {"conflicts", "ddcLocked"})
+        EXPECT_FALSE(meta.property(meta.indexOfProperty(name)).isWritable()) << name;
     engine->stop();
 }
 
@@ -178,24 +232,24 @@ TEST_F(EngineFeaturesTest, APowerChangeAppliesAtOnceSavesAndAsksPmsetOnlyOnBatte
     engine->fireAnnouncement();
 
     host::set("power.source", "Battery Power");
-    engine->powerSourceChanged();
+    engine->power().sourceChanged();
     EXPECT_EQ(engine->onBattery(), std::optional(true));
     EXPECT_EQ(host::get("pmset.runs"), Json(1));
-    EXPECT_DOUBLE_EQ(engine->powerDim(), 0.9);
+    EXPECT_DOUBLE_EQ(engine->power().dim(), 0.9);
     EXPECT_FALSE(engine->fading()) << "no colour fade";
     EXPECT_TRUE(engine->announcementPending()) << "saved and announced";
-    EXPECT_EQ(engine->delayedStepsPending(), 0) << "no hold, no delayed holds";
+    EXPECT_EQ(engine->hold().delayedStepsPending(), 0) << "no hold, no delayed holds";
 
     engine->fireAnnouncement();
-    engine->powerSourceChanged();
+    engine->power().sourceChanged();
     EXPECT_EQ(host::get("pmset.runs"), Json(1)) << "an unchanged state runs no tool";
     EXPECT_FALSE(engine->announcementPending());
 
     host::set("power.batteryLessbright", 0);
     host::set("power.source", "AC Power");
-    engine->powerSourceChanged();
+    engine->power().sourceChanged();
     EXPECT_EQ(host::get("pmset.runs"), Json(1));
-    EXPECT_DOUBLE_EQ(engine->powerDim(), 1.0);
+    EXPECT_DOUBLE_EQ(engine->power().dim(), 1.0);
     engine->stop();
 }
 
@@ -221,19 +275,19 @@ TEST_F(EngineFeaturesTest, OnBatteryTheHoldPausesUnlessWantedThereAndHoldsAgainW
     auto engine = started(1.0);
     engine->setFlickerSafe(true);
     host::set("power.source", "Battery Power");
-    engine->powerSourceChanged();
-    EXPECT_FALSE(engine->flickerSafeActive());
+    engine->power().sourceChanged();
+    EXPECT_FALSE(engine->hold().active());
     EXPECT_EQ(engine->backlightStatus(), "Paused on battery: the backlight dims to save power");
-    EXPECT_FALSE(engine->backlightWatchRunning());
+    EXPECT_FALSE(engine->hold().watchRunning());
 
     engine->setFlickerOnBattery(true);
-    EXPECT_TRUE(engine->flickerSafeActive());
+    EXPECT_TRUE(engine->hold().active());
     host::set("power.source", "AC Power");
-    engine->powerSourceChanged();
-    EXPECT_TRUE(engine->flickerSafeActive());
-    EXPECT_EQ(engine->delayedStepsPending(), 8);
+    engine->power().sourceChanged();
+    EXPECT_TRUE(engine->hold().active());
+    EXPECT_EQ(engine->hold().delayedStepsPending(), 8);
     host::set("displays[0].backlight", 0.5);
-    engine->fireDelayedSteps();
+    engine->hold().fireDelayedSteps();
     EXPECT_DOUBLE_EQ(backlight(), 1.0);
     engine->stop();
 }
@@ -242,26 +296,26 @@ TEST_F(EngineFeaturesTest, RoomLightFollowsOnlyWithTheHoldAndKeepsTheRatio) {
     auto engine = started(1.0);
     ASSERT_TRUE(engine->roomSensor());
     engine->setMatchRoom(true);
-    EXPECT_FALSE(engine->roomWatchRunning()) << "not without the hold";
+    EXPECT_FALSE(engine->room().following()) << "not without the hold";
     engine->setBrightness(0.5);
     engine->setFlickerSafe(true);
-    EXPECT_TRUE(engine->roomWatchRunning());
+    EXPECT_TRUE(engine->room().following());
 
     host::set("ambientLight.lux", 60);
-    engine->sampleRoomLight();
-    ASSERT_TRUE(engine->roomRatio());
-    EXPECT_NEAR(*engine->roomRatio(), 1.0, 1e-9) << "0.5 at 60 lux";
+    engine->room().sample();
+    ASSERT_TRUE(engine->room().ratio());
+    EXPECT_NEAR(*engine->room().ratio(), 1.0, 1e-9) << "0.5 at 60 lux";
     EXPECT_DOUBLE_EQ(engine->brightness(), 0.5) << "the first sample only takes the ratio";
 
     host::set("ambientLight.lux", 3000);
-    engine->sampleRoomLight();
+    engine->room().sample();
     EXPECT_GT(engine->brightness(), 0.55);
-    EXPECT_NEAR(*engine->roomRatio(), 1.0, 1e-9) << "a room-driven change keeps the ratio";
-    EXPECT_EQ(engine->roomLux(), std::optional(3000.0));
+    EXPECT_NEAR(*engine->room().ratio(), 1.0, 1e-9) << "a room-driven change keeps the ratio";
+    EXPECT_EQ(engine->room().lux(), std::optional(3000.0));
 
     engine->setMatchRoom(false);
-    EXPECT_FALSE(engine->roomWatchRunning());
-    EXPECT_FALSE(engine->roomRatio());
+    EXPECT_FALSE(engine->room().following());
+    EXPECT_FALSE(engine->room().ratio());
     engine->stop();
 }
 
@@ -297,14 +351,14 @@ TEST_F(EngineFeaturesTest, UniformityCorrectionGoesOffWithTheSwitchAndBackWithou
 TEST_F(EngineFeaturesTest, BrightnessKeysActOnlyWhileWantedHeldAndUnlocked) {
     auto engine = started(1.0);
     engine->setBrightness(0.5);
-    engine->setKeysHandled(true);
-    engine->stepBrightness(1.0 / 16);
+    engine->keys().setHandled(true);
+    engine->keys().step(1.0 / 16);
     EXPECT_DOUBLE_EQ(engine->brightness(), 0.5) << "no step without the hold";
 
     engine->setFlickerSafe(true);
     EXPECT_TRUE(BrightnessKeys::active());
     host::calls::clear();
-    engine->stepBrightness(1.0 / 16);
+    engine->keys().step(1.0 / 16);
     EXPECT_DOUBLE_EQ(engine->brightness(), 0.5625);
     EXPECT_DOUBLE_EQ(backlight(), 1.0);
     std::vector<host::calls::Call> shows;
@@ -314,10 +368,10 @@ TEST_F(EngineFeaturesTest, BrightnessKeysActOnlyWhileWantedHeldAndUnlocked) {
     EXPECT_EQ(shows.front().args[4], Json(36));
 
     engine->setScreenLocked(true);
-    engine->updateBrightnessKeys();
+    engine->keys().update();
     EXPECT_FALSE(BrightnessKeys::active());
     engine->setScreenLocked(false);
-    engine->updateBrightnessKeys();
+    engine->keys().update();
     EXPECT_TRUE(BrightnessKeys::active());
     engine->stop();
     EXPECT_FALSE(BrightnessKeys::active());
@@ -325,7 +379,7 @@ TEST_F(EngineFeaturesTest, BrightnessKeysActOnlyWhileWantedHeldAndUnlocked) {
 
 TEST_F(EngineFeaturesTest, ASetCommandWalksItsItemsWithClampsAndFirstItemKeys) {
     auto engine = started();
-    engine->handle(
+    engine->commands().handle(
         "mirl://set?enabled=0&enabled=1&ink=2&tint=0.2&tint=0.7&day=7.9&night=30"
         "&dither=0&cotton=abc&mode=Amber&gray=0",
         false);
@@ -340,10 +394,10 @@ TEST_F(EngineFeaturesTest, ASetCommandWalksItsItemsWithClampsAndFirstItemKeys) {
     EXPECT_FALSE(engine->grayscale());
 
     // The switches without a control, each through its reaction.
-    engine->handle("mirl://set?pwm=1&room=1&uniformity=0", false);
-    EXPECT_TRUE(engine->flickerSafeActive());
-    EXPECT_TRUE(engine->backlightWatchRunning());
-    EXPECT_TRUE(engine->roomWatchRunning());
+    engine->commands().handle("mirl://set?pwm=1&room=1&uniformity=0", false);
+    EXPECT_TRUE(engine->hold().active());
+    EXPECT_TRUE(engine->hold().watchRunning());
+    EXPECT_TRUE(engine->room().following());
     EXPECT_TRUE(engine->noUniformity());
 
     struct Row {
@@ -360,10 +414,10 @@ TEST_F(EngineFeaturesTest, ASetCommandWalksItsItemsWithClampsAndFirstItemKeys) {
     };
     for (const Row& row : ignored) {
         SCOPED_TRACE(row.name);
-        engine->handle(row.url, false);
+        engine->commands().handle(row.url, false);
         EXPECT_DOUBLE_EQ(engine->ink(), 0.8);
     }
-    engine->handle("mirl://toggle", false);
+    engine->commands().handle("mirl://toggle", false);
     EXPECT_TRUE(engine->enabled());
     engine->stop();
 }
@@ -371,21 +425,21 @@ TEST_F(EngineFeaturesTest, ASetCommandWalksItsItemsWithClampsAndFirstItemKeys) {
 TEST_F(EngineFeaturesTest, UnderAPaperLockCommandsAreBentOrRefusedAndSilentStaysQuiet) {
     auto engine = started();
     int refusals = 0;
-    engine->paperLockRefused = [&] { ++refusals; };
-    engine->setPaperLock(PaperLock{.grayMin = 0.5});
+    engine->paperLock().onRefused([&] { ++refusals; });
+    engine->paperLock().set(PaperLock{.grayMin = 0.5});
 
-    engine->handle("mirl://toggle", false);
+    engine->commands().handle("mirl://toggle", false);
     EXPECT_TRUE(engine->enabled());
     EXPECT_EQ(refusals, 1);
-    engine->handle("mirl://toggle", true);
+    engine->commands().handle("mirl://toggle", true);
     EXPECT_EQ(refusals, 1) << "silent";
 
-    engine->handle("mirl://set?gray=0&grayLevel=0.2&tint=0.4", false);
+    engine->commands().handle("mirl://set?gray=0&grayLevel=0.2&tint=0.4", false);
     EXPECT_EQ(refusals, 2);
     EXPECT_TRUE(engine->grayscale());
     EXPECT_GE(engine->grayLevel(), 0.5);
     EXPECT_DOUBLE_EQ(engine->warmth(), 0.4) << "what the lock allows still acts";
-    engine->handle("mirl://set?gray=0", true);
+    engine->commands().handle("mirl://set?gray=0", true);
     EXPECT_EQ(refusals, 2);
     EXPECT_TRUE(engine->grayscale());
     engine->stop();
@@ -404,7 +458,7 @@ TEST_F(EngineFeaturesTest, ALockSetBeforeStartIsEnforcedAtStartInOrder) {
     QObject::connect(engine.get(), &Engine::grayLevelChanged,
                      [&] { writes.push_back("grayLevel"); });
     QObject::connect(engine.get(), &Engine::enabledChanged, [&] { writes.push_back("enabled"); });
-    engine->setPaperLock(PaperLock{.grayMin = 0.5});
+    engine->paperLock().set(PaperLock{.grayMin = 0.5});
     EXPECT_TRUE(writes.empty()) << "nothing before start";
 
     engine->start();
@@ -418,30 +472,30 @@ TEST_F(EngineFeaturesTest, ALockSetBeforeStartIsEnforcedAtStartInOrder) {
 
 TEST_F(EngineFeaturesTest, WithCompliantSettingsTheLockShowsTheFilterAgainAfterADrift) {
     auto engine = started();
-    engine->setPaperLock(PaperLock{.grayMin = 0.5});
+    engine->paperLock().set(PaperLock{.grayMin = 0.5});
     while (engine->fading()) engine->fadeTick();
     host::calls::clear();
-    engine->enforcePaperLock();
+    engine->paperLock().enforce();
     EXPECT_EQ(host::calls::count("MADisplayFilterPrefSetCategoryEnabled"), 0) << "nothing drifted";
 
     host::set("filters.categories.1", false);
-    engine->enforcePaperLock();  // as the upkeep tick does
+    engine->paperLock().enforce();  // as the upkeep tick does
     EXPECT_TRUE(flag("filters.categories.1"));
 
     // The same lock again runs nothing; no lock reads nothing.
     host::set("filters.categories.1", false);
-    engine->setPaperLock(PaperLock{.grayMin = 0.5});
+    engine->paperLock().set(PaperLock{.grayMin = 0.5});
     EXPECT_FALSE(flag("filters.categories.1"));
-    engine->setPaperLock(std::nullopt);
-    engine->enforcePaperLock();
+    engine->paperLock().set(std::nullopt);
+    engine->paperLock().enforce();
     EXPECT_FALSE(flag("filters.categories.1"));
     engine->stop();
 }
 
 TEST_F(EngineFeaturesTest, DiagnosticsReportsTheEnginesState) {
     auto engine = started(0.8);
-    engine->handle("mirl://set?pwm=1", true);
-    const std::string report = engine->diagnostics();
+    engine->commands().handle("mirl://set?pwm=1", true);
+    const std::string report = diagnosticsReport(*engine);
     EXPECT_EQ(report.back() == '\n', false);
     std::vector<std::string> lines;
     for (std::size_t at = 0, next; at <= report.size(); at = next + 1) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -89,6 +90,50 @@ TEST_F(SettingsStoreTest, ABadlyTypedPausedApplicationDropsOnlyThatEntry) {
 
     prefs().set(pauseAppsKey, plist::Array{plist::Value("com.a.Editor")});
     EXPECT_TRUE(storedPauseApps(prefs(), pauseAppsKey).isEmpty());
+}
+
+TEST_F(SettingsStoreTest, EverySavedSettingLoadsIntoItsOwnFieldAndSavesBackUnchanged) {
+    // Apart from the defaults and from each other, so a setting read into another's field shows.
+    prefs().update([](plist::Dict& d) {
+        d = plist::Dict{{"enabled", false},     {"mode", "sunset"},        {"grayscale", false},
+                        {"grayLevel", 0.6},     {"colorLevel", 0.7},       {"tint", 0.35},
+                        {"ink", 0.45},          {"cotton", 0.15},          {"autoSchedule", true},
+                        {"dayHour", 6},         {"dayMode", "color"},      {"eveningHour", 17},
+                        {"nightHour", 21},      {"eveningMode", "ember"},  {"nightMode", "red"},
+                        {"toveNoDither", true}, {"flickerOnBattery", true}};
+    });
+    const plist::Dict stored = prefs().dictionaryRepresentation();
+    auto engine = makeEngine();
+    EXPECT_FALSE(engine->enabled());
+    EXPECT_EQ(engine->mode(), Mode::sunset);
+    EXPECT_FALSE(engine->grayscale());
+    EXPECT_EQ(engine->grayLevel(), 0.6);
+    EXPECT_EQ(engine->colorLevel(), 0.7);
+    EXPECT_EQ(engine->warmth(), 0.35);
+    EXPECT_EQ(engine->ink(), 0.45);
+    EXPECT_EQ(engine->cotton(), 0.15);
+    EXPECT_TRUE(engine->autoSchedule());
+    EXPECT_EQ(engine->dayHour(), 6);
+    EXPECT_EQ(engine->dayMode(), Mode::color);
+    EXPECT_EQ(engine->eveningHour(), 17);
+    EXPECT_EQ(engine->nightHour(), 21);
+    EXPECT_EQ(engine->eveningMode(), Mode::ember);
+    EXPECT_EQ(engine->nightMode(), Mode::red);
+    EXPECT_TRUE(engine->noDither());
+    EXPECT_TRUE(engine->flickerOnBattery());
+    engine->save();
+    EXPECT_EQ(prefs().dictionaryRepresentation(), stored);
+}
+
+TEST_F(SettingsStoreTest, ASaveWritesTheSavedKeysAndNoOther) {
+    auto engine = makeEngine();
+    engine->setFlickerOnBattery(true);
+    engine->save();
+    std::vector<std::string> written;
+    for (const auto& [key, value] : prefs().dictionaryRepresentation()) written.push_back(key);
+    std::vector<std::string> want(savedKeys.begin(), savedKeys.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(written, want);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "host/State.h"
 #include "support/HostFixture.h"
 
 namespace {
@@ -17,31 +16,37 @@ TEST_F(ToggleTest, PaperLockRefusesOnlySwitchingOff) {
 }
 
 TEST_F(ToggleTest, FloorRaisesOnlyWhatIsBelowIt) {
-    const std::vector<Toggle::DisplayReading> displays{
-        {1, 0.9}, {2, 0.3}, {3, std::nullopt}, {4, 0.5}, {5, 0.49}};
-    auto low = Toggle::floor(0.3, displays);
-    EXPECT_EQ(low.brightness, 0.5);
+    const std::vector<Backlights::Reading> displays{
+        {1, 0.9f}, {2, 0.3f}, {3, std::nullopt}, {4, 0.5f}, {5, 0.49f}};
+    auto low = Toggle::floor(0.3, displays, 2);
+    EXPECT_EQ(low.brightness, 0.5) << "the main display reads 0.3 and is raised to the floor";
     EXPECT_EQ(low.raise, (std::vector<std::uint32_t>{2, 5}));  // the display at 0.9 stays
-    auto bright = Toggle::floor(0.8, {{1, 0.9}});
+    auto bright = Toggle::floor(0.8, {{1, 0.9f}}, 1);
     EXPECT_FALSE(bright.brightness);
     EXPECT_TRUE(bright.raise.empty());
-    EXPECT_FALSE(Toggle::floor(0.5, {}).brightness);
+    EXPECT_FALSE(Toggle::floor(0.5, {}, 1).brightness);
     // A dim backlight is raised even when the engine's own value is already above the floor.
-    EXPECT_EQ(Toggle::floor(0.8, {{1, 0.2}}).raise, (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(Toggle::floor(0.8, {{1, 0.2f}}, 1).raise, (std::vector<std::uint32_t>{1}));
 }
 
-TEST_F(ToggleTest, OnTheMachineADimDisplayRisesAndABrightOneStays) {
-    host::set("displays", host::Json::parse(R"([
-        {"id": 1, "builtin": true, "online": true, "backlight": 0.9, "backlightReadable": true},
-        {"id": 2, "online": true, "backlight": 0.3, "backlightReadable": true},
-        {"id": 3, "online": true, "backlight": 0.1, "backlightReadable": false}])"));
-    const auto readings = Toggle::readBacklight();
-    ASSERT_EQ(readings.size(), 3u);
-    EXPECT_FALSE(readings[2].level);
-    Toggle::raiseDisplays(Toggle::floor(0.3, readings));
-    EXPECT_NEAR(host::get("displays[0].backlight")->get<double>(), 0.9, 1e-6);
-    EXPECT_NEAR(host::get("displays[1].backlight")->get<double>(), 0.5, 1e-6);
-    EXPECT_NEAR(host::get("displays[2].backlight")->get<double>(), 0.1, 1e-6);
+TEST_F(ToggleTest, FloorTakesTheFreshReadingForTheEnginesBrightness) {
+    struct Case {
+        const char* name;
+        std::vector<Backlights::Reading> readings;
+        std::uint32_t mainDisplay;
+        double brightness;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the main display is brighter", {{2, 0.3f}, {1, 0.9f}}, 1, 0.9},
+             {"no main display: the first readable", {{3, std::nullopt}, {2, 0.7f}}, 1, 0.7},
+             {"the main display is unreadable", {{1, std::nullopt}, {2, 0.6f}}, 1, 0.6},
+             {"nothing reads: the floor", {{1, std::nullopt}}, 1, 0.5},
+             {"dimmer than the floor: the floor", {{1, 0.2f}}, 1, 0.5},
+         }) {
+        const auto floor = Toggle::floor(0.3, c.readings, c.mainDisplay);
+        ASSERT_TRUE(floor.brightness) << c.name;
+        EXPECT_NEAR(*floor.brightness, c.brightness, 1e-6) << c.name;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "PanelTestSupport.h"
 #include "engine/Engine.h"
+#include "engine/PauseWatch.h"
 #include "panel/EngineModel.h"
 #include "panel/InkSlider.h"
 #include "panel/ModeTile.h"
@@ -72,7 +73,7 @@ TEST_F(EngineModelTest, PauseShowsInNoteAndTurnsPaperOff) {
     QSignalSpy shown(model.get(), &PanelModel::paperShownChanged);
     engine->setEnabled(true);
     shown.clear();
-    engine->setPausedApp(QString("Photos"));
+    engine->pausing().setPausedApp(QString("Photos"));
     EXPECT_EQ(model->pauseNote(), "Paused for Photos");
     EXPECT_FALSE(model->paperShown());
     EXPECT_EQ(shown.count(), 1);

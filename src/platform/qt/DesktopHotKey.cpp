@@ -98,8 +98,7 @@ private:
                 // held key counts once.
                 const auto time = reinterpret_cast<xcb_key_press_event_t*>(event)->time;
                 if (time != lastRelease_)
-                    hotkey::press(hotkey::kVK_Escape,
-                                  hotkey::kControlKey | hotkey::kOptionKey | hotkey::kCmdKey);
+                    hotkey::press(hotkey::kPaperKey);
             }
             std::free(event);
         }

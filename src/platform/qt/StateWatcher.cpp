@@ -83,8 +83,7 @@ void StateWatcher::deliverEvents(const nlohmann::json& before, const nlohmann::j
          events::fired(events::counters(before), events::counters(after))) {
         for (std::uint64_t i = 0; i < times; ++i) {
             if (name == events::kHotKey) {
-                hotkey::press(hotkey::kVK_Escape,
-                              hotkey::kControlKey | hotkey::kOptionKey | hotkey::kCmdKey);
+                hotkey::press(hotkey::kPaperKey);
             } else if (name == events::kReconfigure) {
                 std::vector<cg::DirectDisplayID> online(16);
                 std::uint32_t count = 0;

@@ -1,0 +1,44 @@
+// The prompt watch on the engine.
+#include "engine/PromptLift.h"
+
+#include "engine/Engine.h"
+#include "engine/Hold.h"
+#include "engine/Keys.h"
+#include "engine/PromptWatch.h"
+#include "overlay/SecurePrompts.h"
+#include "platform/qt/TimerTolerance.h"
+
+PromptLift::PromptLift(Engine& engine) : engine_(engine) {
+    // Tolerant: it may fire a little late, which a 0.5 s watch can take.
+    timer_.setInterval(500);
+    platform::qt::tolerant(timer_);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { check(); });
+}
+
+void PromptLift::check() {
+    const PromptWatch::State state{prompting_, gone_};
+    if (!PromptWatch::shouldCheck(state, engine_.running(), engine_.stopped(),
+                                  engine_.displayAsleep(), engine_.overlay().isVisible()))
+        return;
+    const bool showing = SecurePrompts::promptShowing(platform::qt::Clock::now());
+    const PromptWatch::Step step = PromptWatch::afterCheck(state, showing);
+    gone_ = step.state.promptGone;
+    if (step.setPrompting) setPrompting(*step.setPrompting);
+}
+
+void PromptLift::setPrompting(bool prompting) {
+    if (prompting == prompting_) return;
+    prompting_ = prompting;
+    gone_ = false;
+    Hold& hold = engine_.hold();
+    hold.stopRamp();
+    hold.resetWatch();
+    engine_.keys().update();
+    if (prompting) {
+        hold.pin();
+        engine_.overlay().setLifted(true, 0);
+        return;
+    }
+    engine_.overlay().setLifted(false, 0.6);
+    if (hold.active() && !engine_.screenLocked()) hold.rampUp();
+}
