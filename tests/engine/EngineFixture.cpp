@@ -1,6 +1,10 @@
 #include "EngineFixture.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QTest>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -9,6 +13,7 @@
 #include "platform/Bundle.h"
 #include "platform/RunLoop.h"
 #include "platform/qt/Clock.h"
+#include "platform/qt/DistributedNotifications.h"
 #include "system/Domain.h"
 
 namespace enginetest {
@@ -93,6 +98,35 @@ std::vector<double> EngineFixture::nightShiftSends() {
         if (call.name == "setEnabled:") sends.push_back(call.args[0].get<bool>() ? strength : 0);
     }
     return sends;
+}
+
+namespace {
+const char* const kListener = "enginetest.listener";
+}  // namespace
+
+ChangeListener::ChangeListener() {
+    QDBusConnection listener =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, kListener);
+    if (!listener.isConnected()) return;
+    const auto name = platform::qt::distributed::signalName("app.mirl.Screen.changed");
+    const QString self = QDBusConnection::sessionBus().baseService();
+    listening_ =
+        listener.connect(self, name.path, name.interface, name.member, &changed_, SLOT(hit())) &&
+        listener.connect(self, "/mirl/test", "mirl.test", "marker", &marker_, SLOT(hit()));
+    // A round trip, so the bus has both match rules before anything is sent.
+    listener.interface()->isServiceRegistered("org.freedesktop.DBus");
+}
+
+ChangeListener::~ChangeListener() {
+    QDBusConnection::disconnectFromBus(kListener);
+}
+
+int ChangeListener::heard() {
+    marker_.count = 0;
+    QDBusConnection::sessionBus().send(
+        QDBusMessage::createSignal("/mirl/test", "mirl.test", "marker"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return marker_.count > 0; }, 10000));
+    return std::exchange(changed_.count, 0);
 }
 
 }  // namespace enginetest

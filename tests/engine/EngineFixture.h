@@ -28,6 +28,23 @@ public slots:
     void hit() { ++count; }
 };
 
+// Hears this process's change announcements ("app.mirl.Screen.changed") on a connection of its
+// own; other tests share the session bus and post the same signal.
+class ChangeListener {
+public:
+    ChangeListener();
+    ~ChangeListener();
+    // Whether there is a session bus to listen on.
+    bool listening() const { return listening_; }
+    // The announcements heard since the last call: a marker sent after them over the engine's
+    // connection arrives after them, so all of them are in.
+    int heard();
+
+private:
+    bool listening_ = false;
+    SignalCounter changed_, marker_;
+};
+
 // Waits until the process blocks SIGTERM (the guard has armed its signal source).
 bool waitUntilBlocksSigterm(pid_t pid, std::chrono::milliseconds timeout);
 

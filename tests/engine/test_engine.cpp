@@ -128,28 +128,15 @@ TEST_F(EngineTest, ABurstOfSavesPostsOneChangeNotificationOnTheSessionBus) {
     EXPECT_EQ(name.interface, "app.mirl.Screen");
     EXPECT_EQ(name.member, "changed");
 
-    QDBusConnection listener = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "l");
-    ASSERT_TRUE(listener.isConnected()) << "needs a D-Bus session bus";
-    enginetest::SignalCounter changed, marker;
-    // Only this process's signals: other tests share the session bus and post the same one.
-    const QString self = QDBusConnection::sessionBus().baseService();
-    ASSERT_TRUE(
-        listener.connect(self, name.path, name.interface, name.member, &changed, SLOT(hit())));
-    ASSERT_TRUE(listener.connect(self, "/mirl/test", "mirl.test", "marker", &marker, SLOT(hit())));
-    // A round trip, so the bus has both match rules before anything is sent.
-    listener.interface()->isServiceRegistered("org.freedesktop.DBus");
+    enginetest::ChangeListener listener;
+    ASSERT_TRUE(listener.listening()) << "needs a D-Bus session bus";
 
     auto engine = makeEngine();
     for (int i = 0; i < 10; ++i) engine->setWarmth(0.1 * i);
     EXPECT_TRUE(engine->announcementPending());
     engine->fireAnnouncement();
     EXPECT_FALSE(engine->announcementPending());
-    // Sent after the notification over the same connection, so it arrives after it.
-    QDBusConnection::sessionBus().send(
-        QDBusMessage::createSignal("/mirl/test", "mirl.test", "marker"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return marker.count > 0; }, 10000));
-    EXPECT_EQ(changed.count, 1);
-    QDBusConnection::disconnectFromBus("l");
+    EXPECT_EQ(listener.heard(), 1);
 }
 
 TEST_F(EngineTest, TurningOnShowsTheGrainAtOnceAndFadesInTwelveSteps) {

@@ -232,12 +232,10 @@ TEST_F(EngineReactionsTest, TheUpkeepTickBendsTheSettingsBackIntoThePaperLock) {
     const std::vector<Row> rows = {
         {"colour mode", [&] { engine.setMode(Mode::color); },
          [&] { return engine.mode() == Mode::paper; }},
-        {"grayscale off", [&] { engine.setGrayscale(false); },
-         [&] { return engine.grayscale(); }},
+        {"grayscale off", [&] { engine.setGrayscale(false); }, [&] { return engine.grayscale(); }},
         {"grey level below the lock", [&] { engine.setGrayLevel(0.3); },
          [&] { return engine.grayLevel() == 0.5; }},
-        {"paper screen off", [&] { engine.setEnabled(false); },
-         [&] { return engine.enabled(); }},
+        {"paper screen off", [&] { engine.setEnabled(false); }, [&] { return engine.enabled(); }},
         {"the filter's strength lowered outside",
          [] { host::set("filters.grayscaleIntensity", 0.2); },
          [] { return host::get("filters.grayscaleIntensity")->get<double>() >= 0.49; }},
@@ -261,15 +259,8 @@ TEST_F(EngineReactionsTest, TheUpkeepTickBendsTheSettingsBackIntoThePaperLock) {
 
 TEST_F(EngineReactionsTest, TheAnnouncementFollowsTheLastOfABurstOfSavesByAThirdOfASecond) {
     Engine& engine = started();  // before listening: its start announced
-    const auto name = platform::qt::distributed::signalName("app.mirl.Screen.changed");
-    QDBusConnection listener = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "l");
-    ASSERT_TRUE(listener.isConnected()) << "needs a D-Bus session bus";
-    enginetest::SignalCounter changed, marker;
-    const QString self = QDBusConnection::sessionBus().baseService();
-    ASSERT_TRUE(
-        listener.connect(self, name.path, name.interface, name.member, &changed, SLOT(hit())));
-    ASSERT_TRUE(listener.connect(self, "/mirl/test", "mirl.test", "marker", &marker, SLOT(hit())));
-    listener.interface()->isServiceRegistered("org.freedesktop.DBus");
+    enginetest::ChangeListener listener;
+    ASSERT_TRUE(listener.listening()) << "needs a D-Bus session bus";
 
     // Ten saves 20 ms apart: each puts the announcement off again.
     QElapsedTimer sinceSave;
@@ -285,15 +276,7 @@ TEST_F(EngineReactionsTest, TheAnnouncementFollowsTheLastOfABurstOfSavesByAThird
     const qint64 afterLast = sinceSave.elapsed();
     EXPECT_GE(afterLast, 280);
     EXPECT_LE(afterLast, 300 + 2500);
-    // The notices heard so far: a marker sent after them over the same connection arrives last.
-    const auto heard = [&] {
-        marker.count = 0;
-        QDBusConnection::sessionBus().send(
-            QDBusMessage::createSignal("/mirl/test", "mirl.test", "marker"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return marker.count > 0; }, 10000));
-        return std::exchange(changed.count, 0);
-    };
-    const int burst = heard();
+    const int burst = listener.heard();
     // Only a test held up between two saves for the whole delay may hear more than one.
     if (longestGap < 250) EXPECT_EQ(burst, 1);
 
@@ -301,8 +284,7 @@ TEST_F(EngineReactionsTest, TheAnnouncementFollowsTheLastOfABurstOfSavesByAThird
     engine.setCotton(0.7);
     engine.stop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.announcementPending(); }, 5000));
-    EXPECT_EQ(heard(), 1);
-    QDBusConnection::disconnectFromBus("l");
+    EXPECT_EQ(listener.heard(), 1);
 }
 
 }  // namespace
