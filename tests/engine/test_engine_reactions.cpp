@@ -3,9 +3,6 @@
 // upkeep tick leaves alone, the paper lock held by the tick, and the change announcement on its
 // real timer.
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
