@@ -2,11 +2,12 @@
 
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <filesystem>
+#include <vector>
 
 #include "engine/Engine.h"
 
-EngineModel::EngineModel(Engine& engine, BundleReader readBundle, QObject* parent)
-    : PanelModel(parent), engine_(engine), readBundle_(std::move(readBundle)) {
+EngineModel::EngineModel(Engine& engine, QObject* parent) : PanelModel(parent), engine_(engine) {
     const QMetaObject* meta = engine_.metaObject();
     const QMetaMethod relay = metaObject()->method(metaObject()->indexOfSignal("changed()"));
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
@@ -154,21 +155,12 @@ QMap<QString, QString> EngineModel::pauseApps() const {
 }
 
 bool EngineModel::addPauseApps(const QStringList& bundlePaths) {
-    QMap<QString, QString> apps = engine_.pauseApps();
-    bool allUsable = true;
-    for (const QString& path : bundlePaths) {
-        const auto entry = readBundle_ ? readBundle_(path) : std::nullopt;
-        if (!entry) {
-            allUsable = false;
-            continue;
-        }
-        apps.insert(entry->first, entry->second);  // one entry per identifier, its name anew
-    }
-    if (apps != engine_.pauseApps()) engine_.setPauseApps(apps);
-    return allUsable;
+    std::vector<std::filesystem::path> urls;
+    urls.reserve(bundlePaths.size());
+    for (const QString& path : bundlePaths) urls.emplace_back(path.toStdString());
+    return engine_.addPauseApps(urls);
 }
 
 void EngineModel::removePauseApp(const QString& bundleIdentifier) {
-    QMap<QString, QString> apps = engine_.pauseApps();
-    if (apps.remove(bundleIdentifier) > 0) engine_.setPauseApps(apps);
+    engine_.removePauseApp(bundleIdentifier);
 }

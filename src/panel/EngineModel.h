@@ -1,11 +1,8 @@
 #pragma once
 // The panel's model over the engine: every read and write goes to the engine's own getters and
 // setters, so each write runs the engine's reaction, and every ...Changed signal of the engine
-// redraws the panel. The pause list changes through the engine's pauseApps setting: added
-// bundles are read for their identifier and name (readBundle), and a bundle without an
-// identifier is skipped and answered with false.
-#include <functional>
-
+// redraws the panel. The pause list changes only through the engine's own operations, so the
+// engine alone decides what a chosen bundle is listed as.
 #include "panel/PanelModel.h"
 
 class Engine;
@@ -14,11 +11,7 @@ class EngineModel : public PanelModel {
     Q_OBJECT
 
 public:
-    // A bundle's identifier and display name; nullopt when it has no identifier.
-    using BundleReader =
-        std::function<std::optional<std::pair<QString, QString>>(const QString& bundlePath)>;
-
-    EngineModel(Engine& engine, BundleReader readBundle, QObject* parent = nullptr);
+    explicit EngineModel(Engine& engine, QObject* parent = nullptr);
 
     bool enabled() const override;
     void setEnabled(bool) override;
@@ -57,6 +50,5 @@ private:
     void notePaperShown();
 
     Engine& engine_;
-    BundleReader readBundle_;
     bool lastShown_;
 };

@@ -34,9 +34,6 @@ struct PanelServices {
     std::function<void()> terminateApp;
 };
 
-// An application bundle's identifier and display name; nullopt when it has no identifier.
-std::optional<std::pair<QString, QString>> readBundle(const QString& bundlePath);
-
 // The icon that a bundle's Info.plist names, as the workspace reads it, from the image that suits
 // `points` at 2x; null when it names none or it cannot be read.
 QImage bundleIcon(const QString& bundlePath, int points);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "engine/Settings.h"
 #include "panel/Kit.h"
 #include "panel/MenuPill.h"
 #include "panel/Palette.h"
@@ -102,7 +103,7 @@ MenuPill* ScheduleEditor::modeMenu(PanelModel::Period period) const {
 void ScheduleEditor::refresh() {
     // Labels are made afresh each time: the day, the zone or the user's clock style may change.
     QStringList hourLabels;
-    for (int h = 0; h < 24; ++h) hourLabels << hourLabel(h);
+    for (int h = 0; h <= int(Settings::hours.max); ++h) hourLabels << hourLabel(h);  // index: hour
     const QStringList modes = modeTitles();
     for (int i = 0; i < 3; ++i) {
         hours_[i]->setChoices(hourLabels, model_.hour(kPeriods[i]));

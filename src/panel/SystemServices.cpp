@@ -49,12 +49,6 @@ std::optional<QStringList> chooseBundles(QWidget* over) {
 
 }  // namespace
 
-std::optional<std::pair<QString, QString>> readBundle(const QString& bundlePath) {
-    const auto info = platform::workspace::bundleInfo(bundlePath.toStdString());
-    if (info.identifier.empty()) return std::nullopt;
-    return std::pair(QString::fromStdString(info.identifier), QString::fromStdString(info.name));
-}
-
 QImage bundleIcon(const QString& bundlePath, int points) {
     const auto info = platform::workspace::bundleInfo(bundlePath.toStdString());
     if (!info.icon) return QImage();
@@ -115,7 +109,7 @@ PanelServices systemServices() {
 
 TovePanel* makeTovePanel(Engine& engine, UpdatesModel& updates, std::function<void()> terminateApp,
                          QWidget* parent) {
-    auto* model = new EngineModel(engine, readBundle);
+    auto* model = new EngineModel(engine);
     PanelServices services = systemServices();
     if (terminateApp) services.terminateApp = std::move(terminateApp);
     auto* panel = new TovePanel(*model, updates, std::move(services), parent);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "engine/Settings.h"
 #include "panel/CottonGrain.h"
 #include "panel/Disclosure.h"
 #include "panel/InkSlider.h"
@@ -22,7 +23,6 @@
 #include "panel/ScheduleEditor.h"
 #include "panel/TextLine.h"
 #include "panel/Wordmark.h"
-#include "system/SystemColor.h"
 
 namespace {
 
@@ -32,6 +32,13 @@ constexpr const char* kSmoothing = "Font smoothing";
 constexpr const char* kSchedule = "Change mode through the day";
 constexpr const char* kLogin = "Open at login";
 constexpr double kGlowMs = 350;
+
+// The grayscale slider: the colour level in the colour mode; otherwise off at its lower end, up
+// to the full gray level.
+Settings::Range grayscaleRange(Mode mode) {
+    if (mode == Mode::color) return Settings::colorLevel.range;
+    return {0, Settings::grayLevel.range.max};
+}
 
 // The application's icon at 48 points, decorative; scaled down smoothly from the larger image.
 class IconView : public QWidget {
@@ -220,13 +227,14 @@ QWidget* TovePanel::buildControls() {
     sliders->setVerticalSpacing(14);
     struct Cell {
         const char* title;
+        Settings::Range range;
         std::function<void(double)> write;
     };
     const Cell cells[4] = {
-        {"Matte paper", [this](double v) { model_.setInk(v); }},
-        {"Paper texture", [this](double v) { model_.setCotton(v); }},
-        {"Amber", [this](double v) { model_.setWarmth(v); }},
-        {"Grayscale", [this](double v) { setGrayscaleValue(v); }},
+        {"Matte paper", Settings::ink.range, [this](double v) { model_.setInk(v); }},
+        {"Paper texture", Settings::cotton.range, [this](double v) { model_.setCotton(v); }},
+        {"Amber", Settings::warmth.range, [this](double v) { model_.setWarmth(v); }},
+        {"Grayscale", grayscaleRange(model_.mode()), [this](double v) { setGrayscaleValue(v); }},
     };
     for (int i = 0; i < 4; ++i) {
         auto* cell = new QWidget(sliderGrid_);
@@ -235,7 +243,7 @@ QWidget* TovePanel::buildControls() {
                                    Palette::Role::faint, cell);
         Kit::hideFromAccessibility(title);
         stack->addWidget(title);
-        auto* slider = new InkSlider(cells[i].title, 0, i == 0 ? 0.8 : 1, cell);
+        auto* slider = new InkSlider(cells[i].title, cells[i].range.min, cells[i].range.max, cell);
         stack->addWidget(slider);
         connect(slider, &InkSlider::moved, this, cells[i].write);
         sliders_ << slider;
@@ -329,13 +337,12 @@ double TovePanel::grayscaleValue() const {
 }
 
 void TovePanel::setGrayscaleValue(double v) {
-    const double level = std::clamp(v, SystemColor::minGray, 1.0);
     if (model_.mode() == Mode::color) {
-        model_.setColorLevel(level);
+        model_.setColorLevel(Settings::colorLevel.range.clamp(v));
         return;
     }
-    const bool on = v >= SystemColor::minGray / 2;
-    if (on) model_.setGrayLevel(level);
+    const bool on = v >= Settings::grayLevel.range.min / 2;
+    if (on) model_.setGrayLevel(Settings::grayLevel.range.clamp(v));
     if (on != model_.grayscale()) model_.setGrayscale(on);
 }
 
@@ -440,7 +447,8 @@ void TovePanel::refresh() {
     slider("Paper texture")->setValue(model_.cotton());
     slider("Amber")->setValue(model_.warmth());
     InkSlider* gray = slider("Grayscale");
-    gray->setRange(mode == Mode::color ? SystemColor::minGray : 0, 1);
+    const Settings::Range grayRange = grayscaleRange(mode);
+    gray->setRange(grayRange.min, grayRange.max);
     gray->setValue(grayscaleValue());
 
     if (InkSwitch* dither = toggle(kDither)) dither->setOn(model_.noDither());

@@ -112,9 +112,6 @@ BundleInfo bundleInfo(const std::filesystem::path& bundle) {
     const plist::Dict info = bundle::infoDictionaryOf(bundle).value_or(plist::Dict{});
     BundleInfo result;
     result.identifier = infoString(info, "CFBundleIdentifier");
-    result.name = infoString(info, "CFBundleDisplayName");
-    if (result.name.empty()) result.name = infoString(info, "CFBundleName");
-    if (result.name.empty()) result.name = bundle.stem().string();
     std::string icon = infoString(info, "CFBundleIconFile");
     if (!icon.empty() && icon.find('/') == std::string::npos) {
         // A name without an extension is an icon family, as on the Mac, or a plain PNG.

@@ -31,10 +31,10 @@ std::optional<RunningApplication> frontmostApplication();
 std::filesystem::path applicationsDirectory();
 // The installed bundle with that identifier (the first in name order); nullopt when none.
 std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier);
-// What a bundle's Info.plist says; empty strings for what it leaves out or cannot be read.
+// What a bundle's Info.plist says; empty strings for what it leaves out or cannot be read. (The
+// name an application is listed under is the engine's to choose: Pausing::add.)
 struct BundleInfo {
     std::string identifier;  // CFBundleIdentifier
-    std::string name;        // CFBundleDisplayName, else CFBundleName, else the folder's stem
     // Contents/Resources/CFBundleIconFile, if there (without an extension: NAME.icns, else
     // NAME.png); platform/IconFamily reads it.
     std::optional<std::filesystem::path> icon;

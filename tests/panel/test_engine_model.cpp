@@ -1,6 +1,9 @@
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <filesystem>
-#include <fstream>
+#include <map>
+#include <string>
 
 #include "PanelTestSupport.h"
 #include "engine/Engine.h"
@@ -8,8 +11,12 @@
 #include "panel/EngineModel.h"
 #include "panel/InkSlider.h"
 #include "panel/ModeTile.h"
+#include "panel/PaperAppExceptions.h"
+#include "panel/Pill.h"
+#include "panel/TextLine.h"
 #include "panel/TovePanel.h"
 #include "platform/Bundle.h"
+#include "platform/PlistFile.h"
 #include "platform/Workspace.h"
 #include "support/HostFixture.h"
 #include "system/Domain.h"
@@ -26,24 +33,26 @@ protected:
         app();
         platform::bundle::setMainIdentifierForTesting(Domain::name);
         engine = std::make_unique<Engine>(Domain::open());
-        model = std::make_unique<EngineModel>(*engine, readBundle);
+        model = std::make_unique<EngineModel>(*engine);
     }
     void TearDown() override {
         model.reset();
         engine.reset();
         HostFixture::TearDown();
     }
-    QString install(const std::string& folder, const std::string& identifier) {
+    // An application bundle in /Applications; its CFBundleName is the folder's stem unless
+    // `named` is false.
+    QString install(const std::string& folder, const std::string& identifier,
+                    const std::map<std::string, std::string>& more = {}, bool named = true) {
         namespace fs = std::filesystem;
         const fs::path bundle = platform::workspace::applicationsDirectory() / folder;
         fs::create_directories(bundle / "Contents");
-        std::ofstream(bundle / "Contents" / "Info.plist")
-            << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-            << (identifier.empty()
-                    ? ""
-                    : "<key>CFBundleIdentifier</key><string>" + identifier + "</string>")
-            << "<key>CFBundleName</key><string>" << fs::path(folder).stem().string()
-            << "</string></dict></plist>";
+        plist::Dict info;
+        if (!identifier.empty()) info["CFBundleIdentifier"] = identifier;
+        if (named) info["CFBundleName"] = fs::path(folder).stem().string();
+        for (const auto& [key, value] : more) info[key] = value;
+        platform::plistfile::update(bundle / "Contents" / "Info.plist",
+                                    [&](plist::Dict& dict) { dict = info; });
         return QString::fromStdString(bundle.string());
     }
     std::unique_ptr<Engine> engine;
@@ -88,6 +97,38 @@ TEST_F(EngineModelTest, AddsUsableBundlesAndRemovesByIdentifier) {
     EXPECT_EQ(engine->pauseApps().size(), 1);
     model->removePauseApp("com.iristech.Iris");
     EXPECT_TRUE(engine->pauseApps().isEmpty());
+}
+
+// The panel's list adds through the engine, so its names follow the engine's one rule: the
+// display name when the bundle has one, an empty one included, then the bundle name, then the
+// folder's stem; an item without an identifier is skipped and the alert tells of it.
+TEST_F(EngineModelTest, ChosenAppsAreListedByTheEnginesNames) {
+    FakeSystem system;
+    system.chosen = QStringList{
+        install("Blank.app", "com.example.Blank", {{"CFBundleDisplayName", ""}}),
+        install("Shown.app", "com.example.Shown", {{"CFBundleDisplayName", "Shown Name"}}),
+        install("Bare Tool.app", "com.example.Bare", {}, false),
+        install("Broken.app", ""),
+    };
+    int writes = 0;
+    QObject::connect(engine.get(), &Engine::pauseAppsChanged, [&] { ++writes; });
+    const PanelServices services = system.services();
+    PaperAppExceptions list(*model, services, true);
+    list.addButton()->click();
+    EXPECT_EQ(engine->pauseApps(), (QMap<QString, QString>{{"com.example.Blank", ""},
+                                                           {"com.example.Shown", "Shown Name"},
+                                                           {"com.example.Bare", "Bare Tool"}}));
+    EXPECT_EQ(writes, 1);
+    QStringList names;
+    for (QWidget* row : list.rows()) names << row->findChild<TextLine*>()->text();
+    EXPECT_EQ(names, (QStringList{"", "Bare Tool", "Shown Name"}));
+    EXPECT_TRUE(list.invalidSelection());
+    list.alert()->reject();
+    list.rows()[0]->findChild<QAbstractButton*>()->click();  // the row without a name
+    EXPECT_FALSE(engine->pauseApps().contains("com.example.Blank"));
+    EXPECT_EQ(writes, 2);
+    model->removePauseApp("com.example.Unknown");  // not listed: nothing written
+    EXPECT_EQ(writes, 2);
 }
 
 }  // namespace

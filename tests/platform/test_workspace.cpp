@@ -56,7 +56,6 @@ TEST_F(WorkspaceTest, InstalledApplicationsByIdentifier) {
     ASSERT_TRUE(found);
     EXPECT_EQ(found->filename(), "Iris.app");
     const auto info = platform::workspace::bundleInfo(*found);
-    EXPECT_EQ(info.name, "Iris");
     ASSERT_TRUE(info.icon);
     EXPECT_EQ(info.icon->filename(), "Iris.png");
     EXPECT_FALSE(platform::workspace::urlForApplication("com.other"));
