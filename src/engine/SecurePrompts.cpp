@@ -1,4 +1,4 @@
-#include "overlay/SecurePrompts.h"
+#include "engine/SecurePrompts.h"
 
 #include <unistd.h>
 

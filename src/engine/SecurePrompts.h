@@ -131,7 +131,7 @@ private:
     bool wideSeen_ = false;
 };
 
-// `SecurePrompts.promptShowing()`: the process-wide detector over the platform probe.
+// `SecurePrompts::promptShowing()`: the process-wide detector over the platform probe.
 bool promptShowing(TimePoint now);
 
 }  // namespace SecurePrompts

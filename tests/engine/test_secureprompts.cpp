@@ -1,5 +1,5 @@
 // The system-prompt detector, one table over fixtures of processes and windows.
-#include "overlay/SecurePrompts.h"
+#include "engine/SecurePrompts.h"
 
 #include <gtest/gtest.h>
 
