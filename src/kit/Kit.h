@@ -1,5 +1,5 @@
 #pragma once
-// What every self-painting widget of the panel's kit shares: the opacity of whole subtrees,
+// What every self-painting widget of the kit shares: the opacity of whole subtrees,
 // done in the kit's own painting (a container sets a factor, its kit descendants multiply the
 // factors up to the window); plain-text tool tips; the reduce-motion switch; and the two motion
 // curves (ease-out and the switch's spring).
