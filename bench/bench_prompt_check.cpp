@@ -10,8 +10,8 @@
 #include <string>
 
 #include "TempRoot.h"
+#include "engine/SecurePrompts.h"
 #include "host/State.h"
-#include "overlay/SecurePrompts.h"
 
 namespace {
 

@@ -7,20 +7,20 @@
 #include <string>
 
 #include "TempRoot.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "platform/Loader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace dl = platform::dl;
+namespace loader = platform::loader;
 namespace forms = platform::forms;
 
 using mirlbench::TempRoot;
 
 template <typename Form>
 Form lookup(const char* name) {
-    auto* address = dl::symbol(dl::open(forms::kMediaAccessibilityPath, RTLD_NOW), name);
+    auto* address = loader::symbol(loader::open(forms::kMediaAccessibilityPath, RTLD_NOW), name);
     if (!address) std::abort();
     return reinterpret_cast<Form>(address);
 }

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "panel/ScrollIndicator.h"
+#include "kit/ScrollIndicator.h"
 #include "platform/HotKey.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "platform/LightSensor.h"
 #include "platform/Loader.h"
 #include "platform/ObjC.h"
@@ -35,7 +35,8 @@ std::optional<double> lux() {
 
 std::optional<bool> autoBrightnessEnabled() {
     namespace objc = platform::objc;
-    if (!platform::dl::open(platform::forms::kCoreBrightnessPath, RTLD_LAZY)) return std::nullopt;
+    if (!platform::loader::open(platform::forms::kCoreBrightnessPath, RTLD_LAZY))
+        return std::nullopt;
     objc::Class cls = objc::getClass("BrightnessSystemClient");
     if (!cls || !objc::isSubclassOf(cls, "NSObject")) return std::nullopt;
     objc::Id client = objc::allocInit(cls);

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/CoreGraphics.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "platform/Loader.h"
 #include "platform/ObjC.h"
 
@@ -22,7 +22,7 @@ constexpr int kTrackWidth = 138;
 
 objc::Id manager() {
     static const objc::Id shared = [] {
-        if (!platform::dl::open(forms::kOSDPath, RTLD_NOW)) return objc::Id{nullptr};
+        if (!platform::loader::open(forms::kOSDPath, RTLD_NOW)) return objc::Id{nullptr};
         objc::Class cls = objc::getClass(forms::kOSDManagerClass);
         if (!cls || !objc::isSubclassOf(cls, "NSObject")) return objc::Id{nullptr};
         objc::Id classObject = objc::allocInit(cls);

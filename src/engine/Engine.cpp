@@ -13,7 +13,7 @@
 #include "engine/RoomMatch.h"
 #include "engine/SettingsStore.h"
 #include "engine/SteadyDisplay.h"
-#include "platform/Log.h"
+#include "platform/UnifiedLog.h"
 #include "system/Dither.h"
 #include "system/Domain.h"
 #include "system/SystemColor.h"
@@ -31,7 +31,7 @@ platform::Defaults Engine::defaults() {
 void Engine::log(const std::string& message) {
     static constexpr const char* kSubsystem = "app.mirl.Home";
     static constexpr const char* kCategory = "display";
-    platform::ulog::log(kSubsystem, kCategory, message);
+    platform::unifiedlog::log(kSubsystem, kCategory, message);
 }
 
 Engine::Engine(platform::Defaults store, Options options, QObject* parent)

@@ -82,7 +82,7 @@ void Engine::stop() {
     if (guardProcess_ && guardProcess_->terminate()) guardProcess_->waitForExit(kGuardExitWait);
     fadeTimer_.stop();
     overlay_->setMatte(0);
-    overlay_->apply({}, currentTheme(), 0, 0, 0);
+    overlay_->apply({}, Themes::current(), 0, 0, 0);
     steady_->restoreRefreshRate();
     Recovery::restoreDither(d_);
     Recovery::restore(d_, {.brightness = hold_->active(),

@@ -13,7 +13,7 @@ void Engine::apply(ApplyOptions options) {
     // The save and its announcement come before anything on screen changes.
     if (options.save) save();
 
-    const Theme theme = currentTheme();
+    const Theme theme = Themes::current();
     const bool shown = paperShown();
     std::set<std::uint32_t> undimmed;
     if (!hold_->active()) {

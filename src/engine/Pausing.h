@@ -45,7 +45,7 @@ struct Added {
     PauseList list;
     bool allAdded = true;  // every pick had a non-empty bundle identifier
 };
-// `Engine.addPauseApps(_:)`: the picks in order, each replacing an entry with its identifier. The
+// `Engine::addPauseApps()`: the picks in order, each replacing an entry with its identifier. The
 // name is "CFBundleDisplayName" when it is text (empty included), else "CFBundleName" when text,
 // else the URL's last component without its extension.
 Added add(PauseList list, const std::vector<Pick>& picks);

@@ -5,7 +5,7 @@
 #include "engine/Hold.h"
 #include "engine/Keys.h"
 #include "engine/PromptWatch.h"
-#include "overlay/SecurePrompts.h"
+#include "engine/SecurePrompts.h"
 #include "platform/qt/TimerTolerance.h"
 
 PromptLift::PromptLift(Engine& engine) : engine_(engine) {

@@ -19,7 +19,7 @@ bool shouldCheck(const State& state, bool running, bool stopped, bool displayAsl
 
 struct Step {
     State state;
-    // `Engine.setPrompting(_:)` with this value, when it changes `prompting` (lift at once on
+    // `Engine::setPrompting()` with this value, when it changes `prompting` (lift at once on
     // true; back with a 0.6 s fade on false).
     std::optional<bool> setPrompting;
 };

@@ -39,7 +39,7 @@ int effectiveHour(long long hour, int fallback);
 // midnight: always 0...1439, whatever the hour (no overflow, never negative).
 int minutesSince(int minuteOfDay, long long hour);
 
-// The period in force at `at` (`Engine.period(at:)`): the one whose start hour passed most
+// The period in force at `at` (`Engine::period()`): the one whose start hour passed most
 // recently, the earlier one on a tie; it began at that hour today, or yesterday when the hour is
 // still to come.
 Period periodAt(const Settings& settings, const QDateTime& at);
@@ -73,7 +73,7 @@ struct RunOutcome {
     std::optional<Mode> switchTo;
 };
 
-// `Engine.runSchedule()` given the period in force now. A mode picked by hand holds until the
+// `Engine::runSchedule()` given the period in force now. A mode picked by hand holds until the
 // next period because picking it leaves lastPeriod alone.
 RunOutcome run(const RunInputs& in, const Period& now);
 

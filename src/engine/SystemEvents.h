@@ -14,7 +14,7 @@ namespace SystemEvents {
 inline constexpr double kAppearanceDelay = 0.3;  // seconds from the notice to its re-apply
 inline constexpr double kSettleDelay = 1.0;      // seconds from the last reconfiguration
 
-// `Engine.screenIsLocked()`: true only for a session dictionary that holds, under
+// `Engine::screenIsLocked()`: true only for a session dictionary that holds, under
 // "CGSSessionScreenIsLocked", a number (a boolean included) whose boolean value is true.
 bool screenIsLocked(const std::optional<plist::Dict>& session);
 // The same for the current login session.

@@ -22,7 +22,7 @@ struct ColourApp {
     const char* name;
 };
 const std::array<ColourApp, 3>& colourApps();
-// `Engine.checkConflicts()`: the names of those with at least one running instance.
+// `Engine::checkConflicts()`: the names of those with at least one running instance.
 std::vector<std::string> conflicts(
     const std::function<bool(const char* bundleIdentifier)>& running);
 
@@ -52,7 +52,7 @@ struct Reset {
     TimePoint last;
     friend bool operator==(const Reset&, const Reset&) = default;
 };
-// `Engine.noteReset(_:)`'s record; counts saturate instead of overflowing.
+// `Engine::noteReset()`'s record; counts saturate instead of overflowing.
 Reset noteReset(std::map<std::string, Reset>& resets, const std::string& setting, TimePoint now);
 
 // The line Engine::log writes for it: the front application's bundle identifier, or

@@ -1,11 +1,11 @@
 #pragma once
 // The simulated Mac's stand-in frameworks, each at the exact path the system keeps it
-// (platform/Frameworks.h): the C functions it exports and the object classes it loads. Adding a
+// (platform/Forms.h): the C functions it exports and the object classes it loads. Adding a
 // framework is one entry in Frameworks.cpp (and a source for its functions, when it has any).
 #include <string_view>
 #include <vector>
 
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "platform/ObjC.h"
 
 namespace host::frameworks {

@@ -9,7 +9,7 @@
 #include "host/State.h"
 #include "host/Values.h"
 #include "platform/Accessibility.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 
 namespace host::frameworks {
 namespace {

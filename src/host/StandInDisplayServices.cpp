@@ -7,7 +7,7 @@
 #include "host/Frameworks.h"
 #include "host/State.h"
 #include "host/Values.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 
 namespace host::frameworks {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "host/Calls.h"
 #include "host/Frameworks.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 
 namespace host::frameworks {
 namespace {

@@ -8,7 +8,7 @@
 #include <QPainter>
 
 #include "platform/Bundle.h"
-#include "platform/Log.h"
+#include "platform/UnifiedLog.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ const QImage* GrainLayer::tile() {
         if (auto file = platform::bundle::resource(resourceName)) cache.image = decodeTile(*file);
         if (!cache.image) {
             cache.missing = true;
-            platform::ulog::plain(missingMessage);
+            platform::unifiedlog::plain(missingMessage);
         }
     }
     return cache.image ? &*cache.image : nullptr;

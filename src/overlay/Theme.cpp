@@ -4,12 +4,14 @@
 
 #include "platform/Appearance.h"
 
-namespace ThemeNames {
+namespace Themes {
+
 const char* raw(Theme theme) {
     return theme == Theme::night ? "night" : "day";
 }
-}  // namespace ThemeNames
 
-Theme currentTheme() {
+Theme current() {
     return platform::appearance::isDark() ? Theme::night : Theme::day;
 }
+
+}  // namespace Themes

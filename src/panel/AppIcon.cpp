@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-#include "panel/Palette.h"
-#include "panel/Wordmark.h"
+#include "kit/Palette.h"
+#include "kit/Wordmark.h"
 
 QImage appIconImage(int pixels) {
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);

@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "panel/Kit.h"
-#include "panel/Palette.h"
-#include "panel/Pill.h"
-#include "panel/ScrollIndicator.h"
-#include "panel/Symbols.h"
-#include "panel/TextLine.h"
+#include "kit/Kit.h"
+#include "kit/Palette.h"
+#include "kit/Pill.h"
+#include "kit/ScrollIndicator.h"
+#include "kit/Symbols.h"
+#include "kit/TextLine.h"
 
 namespace {
 

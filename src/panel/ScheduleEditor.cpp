@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 
 #include "engine/Settings.h"
-#include "panel/Kit.h"
-#include "panel/MenuPill.h"
-#include "panel/Palette.h"
-#include "panel/TextLine.h"
+#include "kit/Kit.h"
+#include "kit/MenuPill.h"
+#include "kit/Palette.h"
+#include "kit/TextLine.h"
 
 namespace {
 

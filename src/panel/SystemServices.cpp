@@ -4,12 +4,9 @@
 #include <QListView>
 #include <QTreeView>
 
-#include "engine/Engine.h"
-#include "panel/EngineModel.h"
-#include "panel/Kit.h"
-#include "panel/Palette.h"
+#include "kit/Kit.h"
+#include "kit/Palette.h"
 #include "panel/PanelServices.h"
-#include "panel/TovePanel.h"
 #include "platform/Appearance.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
@@ -105,21 +102,4 @@ PanelServices systemServices() {
     s.chooseApplications = chooseBundles;
     s.terminateApp = [] { QCoreApplication::quit(); };
     return s;
-}
-
-TovePanel* makeTovePanel(Engine& engine, UpdatesModel& updates, std::function<void()> terminateApp,
-                         QWidget* parent) {
-    auto* model = new EngineModel(engine);
-    PanelServices services = systemServices();
-    if (terminateApp) services.terminateApp = std::move(terminateApp);
-    auto* panel = new TovePanel(*model, updates, std::move(services), parent);
-    model->setParent(panel);  // deleted with the panel, after its widgets
-    return panel;
-}
-
-TovePanel* makeTovePanel(Engine& engine, std::function<void()> terminateApp, QWidget* parent) {
-    auto* none = new UpdatesModel;
-    TovePanel* panel = makeTovePanel(engine, *none, std::move(terminateApp), parent);
-    none->setParent(panel);
-    return panel;
 }

@@ -9,20 +9,20 @@
 #include <QVariantAnimation>
 
 #include "engine/Settings.h"
-#include "panel/CottonGrain.h"
-#include "panel/Disclosure.h"
-#include "panel/InkSlider.h"
-#include "panel/InkSwitch.h"
-#include "panel/Kit.h"
-#include "panel/KitAccessibility.h"
+#include "kit/CottonGrain.h"
+#include "kit/Disclosure.h"
+#include "kit/InkSlider.h"
+#include "kit/InkSwitch.h"
+#include "kit/Kit.h"
+#include "kit/KitAccessibility.h"
+#include "kit/Palette.h"
+#include "kit/Pill.h"
+#include "kit/Rule.h"
+#include "kit/TextLine.h"
+#include "kit/Wordmark.h"
 #include "panel/ModeTile.h"
-#include "panel/Palette.h"
 #include "panel/PaperAppExceptions.h"
-#include "panel/Pill.h"
-#include "panel/Rule.h"
 #include "panel/ScheduleEditor.h"
-#include "panel/TextLine.h"
-#include "panel/Wordmark.h"
 
 namespace {
 

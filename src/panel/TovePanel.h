@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "kit/UpdatesModel.h"
 #include "panel/PanelModel.h"
 #include "panel/PanelServices.h"
 
@@ -23,8 +24,6 @@ class Disclosure;
 class ScheduleEditor;
 class PaperAppExceptions;
 class QVBoxLayout;
-
-class Engine;
 
 class TovePanel : public QWidget {
     Q_OBJECT
@@ -140,12 +139,3 @@ private:
     QWidget* updateRule_ = nullptr;
     QWidget* versionLine_ = nullptr;
 };
-
-// The application's panel: over `engine` (the model lives as long as the panel), showing
-// `updates` (which must outlive the panel), with the system's services and `terminateApp` as the
-// quit path.
-TovePanel* makeTovePanel(Engine& engine, UpdatesModel& updates, std::function<void()> terminateApp,
-                         QWidget* parent = nullptr);
-// The same with an update model that offers nothing.
-TovePanel* makeTovePanel(Engine& engine, std::function<void()> terminateApp,
-                         QWidget* parent = nullptr);

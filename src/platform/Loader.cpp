@@ -8,7 +8,7 @@
 #include "host/State.h"
 #include "platform/ObjCRuntime.h"
 
-namespace platform::dl {
+namespace platform::loader {
 
 struct Library {
     const host::frameworks::Framework* framework;
@@ -66,4 +66,4 @@ Counts counts() {
     return {opens.load(), symbols.load()};
 }
 
-}  // namespace platform::dl
+}  // namespace platform::loader

@@ -4,7 +4,7 @@
 // simulated Mac's stand-in frameworks; the host can mark a framework or a symbol missing.
 #include <dlfcn.h>
 
-namespace platform::dl {
+namespace platform::loader {
 
 struct Library;
 
@@ -21,4 +21,4 @@ struct Counts {
 };
 Counts counts();
 
-}  // namespace platform::dl
+}  // namespace platform::loader

@@ -7,7 +7,7 @@
 #include "host/AtomicFile.h"
 #include "host/Limits.h"
 #include "host/Root.h"
-#include "platform/Log.h"
+#include "platform/UnifiedLog.h"
 
 namespace platform::plistfile {
 
@@ -19,7 +19,7 @@ constexpr const char* kSubsystem = "app.mirl.platform";
 constexpr const char* kCategory = "defaults";
 
 void report(const std::string& message) {
-    ulog::log(kSubsystem, kCategory, message);
+    unifiedlog::log(kSubsystem, kCategory, message);
     std::fprintf(stderr, "mirl: %s\n", message.c_str());
 }
 

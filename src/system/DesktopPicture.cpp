@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "platform/Files.h"
-#include "platform/Log.h"
 #include "platform/Task.h"
+#include "platform/UnifiedLog.h"
 #include "system/Timing.h"
 
 namespace DesktopPicture {
@@ -126,7 +126,7 @@ void restore(platform::Defaults defaults) {
                           "for %d screen(s)",
                           files::exists(storeBackupURL()) ? "present" : "missing",
                           static_cast<int>(paperScreens().size()));
-            platform::ulog::plain(line);
+            platform::unifiedlog::plain(line);
             for (const auto& screen : paperScreens()) {
                 auto picture = fallbackPicture(recorded, screenKey(screen));
                 if (picture && fileExistsAt(*picture)) {

@@ -8,28 +8,28 @@ namespace forms = platform::forms;
 
 // Function-local statics: created once, thread-safe, and a nullptr result is kept like any other,
 // so a missing framework or symbol is never looked up again.
-platform::dl::Library* handle() {
-    static platform::dl::Library* const library =
-        platform::dl::open(forms::kDisplayServicesPath, RTLD_NOW);
+platform::loader::Library* handle() {
+    static platform::loader::Library* const library =
+        platform::loader::open(forms::kDisplayServicesPath, RTLD_NOW);
     return library;
 }
 
 forms::DisplayServicesGetBrightness getBrightnessFn() {
     static const auto fn = []() -> forms::DisplayServicesGetBrightness {
-        platform::dl::Library* library = handle();
+        platform::loader::Library* library = handle();
         if (library == nullptr) return nullptr;
         return reinterpret_cast<forms::DisplayServicesGetBrightness>(
-            platform::dl::symbol(library, "DisplayServicesGetBrightness"));
+            platform::loader::symbol(library, "DisplayServicesGetBrightness"));
     }();
     return fn;
 }
 
 forms::DisplayServicesSetBrightness setBrightnessFn() {
     static const auto fn = []() -> forms::DisplayServicesSetBrightness {
-        platform::dl::Library* library = handle();
+        platform::loader::Library* library = handle();
         if (library == nullptr) return nullptr;
         return reinterpret_cast<forms::DisplayServicesSetBrightness>(
-            platform::dl::symbol(library, "DisplayServicesSetBrightness"));
+            platform::loader::symbol(library, "DisplayServicesSetBrightness"));
     }();
     return fn;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/CoreGraphics.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "platform/Loader.h"
 
 namespace DisplayServices {
@@ -16,7 +16,7 @@ using Display = platform::cg::DirectDisplayID;
 
 // The process-wide lookups, made once on first use (thread-safe); a failure is remembered and
 // never retried. nullptr when the framework or the symbol is missing.
-platform::dl::Library* handle();
+platform::loader::Library* handle();
 platform::forms::DisplayServicesGetBrightness getBrightnessFn();
 platform::forms::DisplayServicesSetBrightness setBrightnessFn();
 

@@ -14,30 +14,6 @@
 #include "platform/Task.h"
 #include "system/Timing.h"
 
-namespace CoreDock {
-
-namespace forms = platform::forms;
-
-platform::dl::Library* handle() {
-    static platform::dl::Library* const library =
-        platform::dl::open(forms::kApplicationServicesPath, RTLD_NOW);
-    return library;
-}
-
-forms::CoreDockSetAutoHideEnabled setAutoHide() {
-    static const auto fn = reinterpret_cast<forms::CoreDockSetAutoHideEnabled>(
-        platform::dl::symbol(handle(), forms::kCoreDockSetAutoHideEnabled));
-    return fn;
-}
-
-forms::CoreDockGetAutoHideEnabled getAutoHide() {
-    static const auto fn = reinterpret_cast<forms::CoreDockGetAutoHideEnabled>(
-        platform::dl::symbol(handle(), forms::kCoreDockGetAutoHideEnabled));
-    return fn;
-}
-
-}  // namespace CoreDock
-
 namespace DockHider {
 namespace {
 

@@ -15,18 +15,9 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Defaults.h"
-#include "platform/Frameworks.h"
-#include "platform/Loader.h"
 #include "platform/Plist.h"
 #include "platform/Workspace.h"
-
-// The Dock's private auto-hide switch in ApplicationServices, looked up once per process
-// (thread-safe) and kept, found or not.
-namespace CoreDock {
-platform::dl::Library* handle();
-platform::forms::CoreDockSetAutoHideEnabled setAutoHide();
-platform::forms::CoreDockGetAutoHideEnabled getAutoHide();
-}  // namespace CoreDock
+#include "system/CoreDock.h"
 
 namespace DockHider {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/Log.h"
 #include "platform/RunLoop.h"
+#include "platform/UnifiedLog.h"
 #include "platform/Workspace.h"
 
 namespace Recovery {
@@ -39,9 +39,10 @@ std::optional<plist::Dict> storedBaseline(const platform::Defaults& store, bool 
     const plist::Dict* base = value->asDict();
     if (base && SystemColor::isSnapshot(*base)) return *base;
     if (report)
-        platform::ulog::log(domain, "baseline",
-                            std::string("The stored ") + baselineKey +
-                                " is not a baseline this system captures; restoring without one");
+        platform::unifiedlog::log(
+            domain, "baseline",
+            std::string("The stored ") + baselineKey +
+                " is not a baseline this system captures; restoring without one");
     return std::nullopt;
 }
 

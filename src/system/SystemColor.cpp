@@ -12,7 +12,7 @@ namespace SystemColor {
 
 namespace {
 
-namespace dl = platform::dl;
+namespace loader = platform::loader;
 namespace objc = platform::objc;
 
 constexpr double kGrayTolerance = 0.002;
@@ -22,8 +22,8 @@ constexpr float kStrengthThreshold = 0.001f;
 
 template <typename Form>
 Form lookup(const char* name) {
-    dl::Library* lib = library();
-    return lib ? reinterpret_cast<Form>(dl::symbol(lib, name)) : nullptr;
+    loader::Library* lib = library();
+    return lib ? reinterpret_cast<Form>(loader::symbol(lib, name)) : nullptr;
 }
 
 // The selector when the client answers it, else nullptr.
@@ -82,8 +82,8 @@ std::string categoryKey(int category) {
 
 }  // namespace
 
-dl::Library* library() {
-    static dl::Library* const handle = dl::open(forms::kMediaAccessibilityPath, RTLD_NOW);
+loader::Library* library() {
+    static loader::Library* const handle = loader::open(forms::kMediaAccessibilityPath, RTLD_NOW);
     return handle;
 }
 
@@ -117,14 +117,14 @@ MIRL_FILTER_FN(getGrayscaleIntensityFn, MAGetIntensity,
 #undef MIRL_FILTER_FN
 
 void* symbol(const char* name) {
-    dl::Library* lib = library();
-    return lib ? dl::symbol(lib, name) : nullptr;
+    loader::Library* lib = library();
+    return lib ? loader::symbol(lib, name) : nullptr;
 }
 
 objc::Id blueLight() {
     static const objc::Id client = [] {
         // Opening the framework only loads its classes; the handle itself is not needed.
-        dl::open(forms::kCoreBrightnessPath, RTLD_NOW);
+        loader::open(forms::kCoreBrightnessPath, RTLD_NOW);
         objc::Class cls = objc::getClass("CBBlueLightClient");
         if (!cls || !objc::isSubclassOf(cls, "NSObject")) return objc::Id{nullptr};
         return objc::allocInit(cls);

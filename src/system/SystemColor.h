@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "platform/Loader.h"
 #include "platform/ObjC.h"
 #include "platform/Plist.h"
@@ -18,7 +18,7 @@ namespace forms = platform::forms;
 inline constexpr double minGray = 0.25;
 
 // MediaAccessibility, opened once per process; nullptr when it is not there.
-platform::dl::Library* library();
+platform::loader::Library* library();
 
 // The fourteen display-filter functions, each looked up once per process; nullptr when the
 // framework or the symbol is missing.

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/Files.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "platform/Loader.h"
 #include "platform/Workspace.h"
 #include "system/Timing.h"
@@ -19,7 +19,7 @@ using Json = nlohmann::json;
 
 platform::forms::AXUIElementGetWindow getWindow() {
     static const auto fn = reinterpret_cast<platform::forms::AXUIElementGetWindow>(
-        platform::dl::globalSymbol(platform::forms::kAXUIElementGetWindow));
+        platform::loader::globalSymbol(platform::forms::kAXUIElementGetWindow));
     return fn;
 }
 

@@ -1,4 +1,4 @@
-// Timer.tolerant(): at least a tenth of the interval.
+// tolerant(): at least a tenth of the interval.
 #include <gtest/gtest.h>
 
 #include <QTimer>

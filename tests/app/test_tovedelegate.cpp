@@ -14,10 +14,10 @@
 #include "engine/PauseWatch.h"
 #include "host/State.h"
 #include "host/Verbs.h"
+#include "kit/Disclosure.h"
+#include "kit/Pill.h"
 #include "overlay/ScreenOverlay.h"
-#include "panel/Disclosure.h"
 #include "panel/PaperAppExceptions.h"
-#include "panel/Pill.h"
 #include "panel/TovePanel.h"
 #include "platform/Defaults.h"
 

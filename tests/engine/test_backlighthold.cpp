@@ -9,7 +9,7 @@
 #include "engine/BacklightHold.h"
 #include "engine/Engine.h"
 #include "host/State.h"
-#include "platform/Log.h"
+#include "platform/UnifiedLog.h"
 #include "support/HostFixture.h"
 #include "system/ScreenSafety.h"
 
@@ -198,7 +198,7 @@ TEST_F(BacklightHoldTest, TheDisplayEdgeReadsBacklightsAndNeverWritesBelowTheFlo
     EXPECT_NEAR(host::get("displays[0].backlight")->get<double>(), 0.6, 1e-6);
 
     Engine::log(BacklightHold::giveUpMessage(0.6f));
-    const auto log = platform::ulog::entries();
+    const auto log = platform::unifiedlog::entries();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().subsystem, "app.mirl.Home");
     EXPECT_EQ(log.back().category, "display");

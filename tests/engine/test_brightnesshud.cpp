@@ -8,7 +8,7 @@
 #include "engine/BrightnessHUD.h"
 #include "host/Calls.h"
 #include "host/State.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "support/HostFixture.h"
 
 namespace {

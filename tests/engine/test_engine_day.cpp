@@ -12,8 +12,8 @@
 #include "host/Verbs.h"
 #include "overlay/Theme.h"
 #include "platform/HotKey.h"
-#include "platform/Log.h"
 #include "platform/PlistFile.h"
+#include "platform/UnifiedLog.h"
 #include "platform/qt/Clock.h"
 #include "platform/qt/DistributedNotifications.h"
 #include "platform/qt/StateWatcher.h"
@@ -197,7 +197,7 @@ TEST_F(EngineDayTest, TheUpkeepTickPutsBackWhatTheSystemChanged) {
     EXPECT_TRUE(engine.screenLocked());
     ASSERT_EQ(engine.resets().count("dithering"), 1u);
     EXPECT_EQ(engine.resets().at("dithering").count, 1);
-    const auto log = platform::ulog::entries();
+    const auto log = platform::unifiedlog::entries();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().subsystem, "app.mirl.Home");
     EXPECT_EQ(log.back().category, "display");

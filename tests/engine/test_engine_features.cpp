@@ -21,7 +21,7 @@
 #include "engine/Power.h"
 #include "engine/RefreshRate.h"
 #include "engine/RoomMatch.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "platform/PowerSources.h"
 #include "platform/qt/Clock.h"
 #include "system/Recovery.h"

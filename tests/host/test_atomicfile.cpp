@@ -15,8 +15,8 @@
 #include "host/Limits.h"
 #include "host/Root.h"
 #include "host/State.h"
-#include "platform/Log.h"
 #include "platform/PlistFile.h"
+#include "platform/UnifiedLog.h"
 #include "support/HostFixture.h"
 #include "support/OddFiles.h"
 
@@ -142,8 +142,8 @@ TEST_F(AtomicFile, OddFilesAreRefusedInBoundedTimeAndKeptAside) {
 
         // The log in its place costs a line at most, and reading it back ends.
         row.place(root() / "log.jsonl");
-        platform::ulog::log("app.mirl.test", "odd", "a line");
-        (void)platform::ulog::entries();
+        platform::unifiedlog::log("app.mirl.test", "odd", "a line");
+        (void)platform::unifiedlog::entries();
         fs::remove_all(root() / "log.jsonl");
 
         const double took =

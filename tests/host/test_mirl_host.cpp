@@ -11,7 +11,7 @@
 
 #include "host/Limits.h"
 #include "host/State.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "support/HostFixture.h"
 #include "support/OddFiles.h"
 

@@ -12,7 +12,7 @@
 #include "host/State.h"
 #include "platform/Bundle.h"
 #include "platform/CoreGraphics.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "platform/IOKit.h"
 #include "platform/Loader.h"
 #include "platform/Workspace.h"
@@ -21,7 +21,7 @@
 namespace {
 
 using host::Json;
-namespace dl = platform::dl;
+namespace loader = platform::loader;
 namespace forms = platform::forms;
 namespace objc = platform::objc;
 
@@ -33,9 +33,9 @@ protected:
     }
     template <typename Form>
     Form fn(const char* path, const char* name) {
-        auto* library = dl::open(path, RTLD_NOW);
+        auto* library = loader::open(path, RTLD_NOW);
         EXPECT_NE(library, nullptr) << path;
-        auto* address = dl::symbol(library, name);
+        auto* address = loader::symbol(library, name);
         EXPECT_NE(address, nullptr) << name;
         return reinterpret_cast<Form>(address);
     }
@@ -143,7 +143,7 @@ protected:
     }
     void SetUp() override {
         StandIns::SetUp();
-        ASSERT_NE(dl::open(forms::kCoreBrightnessPath, RTLD_NOW), nullptr);
+        ASSERT_NE(loader::open(forms::kCoreBrightnessPath, RTLD_NOW), nullptr);
         auto cls = objc::getClass("CBBlueLightClient");
         ASSERT_NE(cls, nullptr);
         ASSERT_TRUE(objc::isSubclassOf(cls, "NSObject"));

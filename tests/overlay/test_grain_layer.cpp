@@ -10,7 +10,7 @@
 
 #include "OverlayApp.h"
 #include "overlay/GrainLayer.h"
-#include "platform/Log.h"
+#include "platform/UnifiedLog.h"
 #include "support/HostFixture.h"
 
 namespace {
@@ -116,7 +116,7 @@ TEST_F(GrainLayerTest, RenderRepeatsTheTileEvery500PointsWhateverItsPixelSize) {
 
 int missingLines() {
     int lines = 0;
-    for (const auto& entry : platform::ulog::entries())
+    for (const auto& entry : platform::unifiedlog::entries())
         if (entry.message == GrainLayer::missingMessage) ++lines;
     return lines;
 }

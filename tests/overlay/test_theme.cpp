@@ -18,15 +18,15 @@ protected:
 };
 
 TEST_F(ThemeTest, NightOnlyWhenTheAppearanceIsDark) {
-    EXPECT_EQ(currentTheme(), Theme::day);  // a fresh machine is light
+    EXPECT_EQ(Themes::current(), Theme::day);  // a fresh machine is light
     host::set("appearance", "dark");
-    EXPECT_EQ(currentTheme(), Theme::night);
+    EXPECT_EQ(Themes::current(), Theme::night);
     for (const host::Json& other : {host::Json("light"), host::Json("Dark"), host::Json(1)}) {
         host::set("appearance", other);
-        EXPECT_EQ(currentTheme(), Theme::day) << other.dump();
+        EXPECT_EQ(Themes::current(), Theme::day) << other.dump();
     }
-    EXPECT_STREQ(ThemeNames::raw(Theme::day), "day");
-    EXPECT_STREQ(ThemeNames::raw(Theme::night), "night");
+    EXPECT_STREQ(Themes::raw(Theme::day), "day");
+    EXPECT_STREQ(Themes::raw(Theme::night), "night");
 }
 
 }  // namespace

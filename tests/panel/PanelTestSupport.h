@@ -1,19 +1,19 @@
 #pragma once
-// What the panel tests share: a Qt application on the offscreen platform, a fake engine model
-// that records writes, stand-in services, and rendering helpers.
+// What the panel tests share beyond the kit's support: a fake engine model that records writes,
+// stand-in services, and a window that holds a panel.
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QImage>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "panel/PanelModel.h"
 #include "panel/PanelServices.h"
+#include "support/KitTestSupport.h"
 
 namespace paneltest {
 
-// The process's QApplication (offscreen unless a platform is set).
-QApplication& app();
+using namespace kittest;
+using PanelFixture = kittest::KitFixture;
 
 class FakeModel : public PanelModel {
 public:
@@ -84,18 +84,6 @@ struct FakeSystem {
     PanelServices services();
 };
 
-// The widget rendered into an image at `scale` device pixels per point.
-QImage render(QWidget& widget, double scale = 1.0);
-// The colour at a point (in points) of an image rendered at its scale.
-QColor pixel(const QImage& image, double x, double y);
-// Colours within `tolerance` per channel (0..255).
-bool near(const QColor& a, const QColor& b, int tolerance = 3);
-// The contrast ratio of two colours (1 to 21), from their relative luminance.
-double contrast(const QColor& a, const QColor& b);
-// The text colour in `area` of the image (in points): the pixel that stands out most from the
-// area's most common colour, which is the background; both returned.
-std::pair<QColor, QColor> textAndBackground(const QImage& image, const QRect& area);
-
 // A plain window holding a panel, as the application's popover does; it owns the panel.
 template <class Panel>
 struct PanelWindow : QWidget {
@@ -105,12 +93,6 @@ struct PanelWindow : QWidget {
         layout->addWidget(panel);
     }
     Panel* panel;
-};
-
-class PanelFixture : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
 };
 
 }  // namespace paneltest

@@ -6,8 +6,8 @@
 
 #include "FakeUpdateSource.h"
 #include "PanelTestSupport.h"
-#include "panel/Pill.h"
-#include "panel/TextLine.h"
+#include "kit/Pill.h"
+#include "kit/TextLine.h"
 #include "panel/TovePanel.h"
 #include "support/HostFixture.h"
 #include "update/ToveUpdates.h"

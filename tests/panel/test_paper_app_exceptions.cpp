@@ -4,12 +4,12 @@
 #include <QTextDocument>
 
 #include "PanelTestSupport.h"
-#include "panel/Disclosure.h"
-#include "panel/Palette.h"
+#include "kit/Disclosure.h"
+#include "kit/Palette.h"
+#include "kit/Pill.h"
+#include "kit/ScrollIndicator.h"
+#include "kit/TextLine.h"
 #include "panel/PaperAppExceptions.h"
-#include "panel/Pill.h"
-#include "panel/ScrollIndicator.h"
-#include "panel/TextLine.h"
 #include "panel/TovePanel.h"
 
 using namespace paneltest;

@@ -1,7 +1,7 @@
 #include <QMenu>
 
 #include "PanelTestSupport.h"
-#include "panel/MenuPill.h"
+#include "kit/MenuPill.h"
 #include "panel/ScheduleEditor.h"
 
 using namespace paneltest;

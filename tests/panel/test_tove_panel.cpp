@@ -4,18 +4,18 @@
 #include <QTest>
 
 #include "PanelTestSupport.h"
-#include "panel/AnimationClock.h"
-#include "panel/CottonGrain.h"
-#include "panel/Disclosure.h"
-#include "panel/InkSlider.h"
-#include "panel/InkSwitch.h"
-#include "panel/Kit.h"
-#include "panel/MenuPill.h"
+#include "kit/AnimationClock.h"
+#include "kit/CottonGrain.h"
+#include "kit/Disclosure.h"
+#include "kit/InkSlider.h"
+#include "kit/InkSwitch.h"
+#include "kit/Kit.h"
+#include "kit/MenuPill.h"
+#include "kit/Palette.h"
+#include "kit/Pill.h"
+#include "kit/TextLine.h"
 #include "panel/ModeTile.h"
-#include "panel/Palette.h"
-#include "panel/Pill.h"
 #include "panel/ScheduleEditor.h"
-#include "panel/TextLine.h"
 #include "panel/TovePanel.h"
 
 using namespace paneltest;

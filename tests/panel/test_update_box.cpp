@@ -6,9 +6,9 @@
 
 #include "FakeUpdateSource.h"
 #include "PanelTestSupport.h"
-#include "panel/Kit.h"
-#include "panel/Pill.h"
-#include "panel/TextLine.h"
+#include "kit/Kit.h"
+#include "kit/Pill.h"
+#include "kit/TextLine.h"
 #include "update/views/UpdateBox.h"
 
 using namespace paneltest;

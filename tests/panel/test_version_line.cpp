@@ -4,8 +4,8 @@
 
 #include "FakeUpdateSource.h"
 #include "PanelTestSupport.h"
-#include "panel/Kit.h"
-#include "panel/TextLine.h"
+#include "kit/Kit.h"
+#include "kit/TextLine.h"
 #include "platform/Defaults.h"
 #include "support/HostFixture.h"
 #include "update/ToveUpdates.h"

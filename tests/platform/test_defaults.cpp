@@ -18,8 +18,8 @@
 #include "platform/Bundle.h"
 #include "platform/CFPreferences.h"
 #include "platform/Defaults.h"
-#include "platform/Log.h"
 #include "platform/PrefsCases.h"
+#include "platform/UnifiedLog.h"
 #include "support/HostFixture.h"
 #include "support/OddFiles.h"
 
@@ -138,7 +138,7 @@ TEST_F(DefaultsTest, AMalformedFileReadsEmptyAndIsKeptAsideOnTheNextWrite) {
         d.set("newer", 3);  // a sound file is not kept aside again
         EXPECT_EQ(filesStartingWith(prefs(), domain + ".plist.corrupt-").size(), 1u);
 
-        auto entries = platform::ulog::entries();
+        auto entries = platform::unifiedlog::entries();
         EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
             return e.subsystem == "app.mirl.platform" && e.category == "defaults" &&
                    e.message.find(file.string()) != std::string::npos &&
@@ -223,10 +223,10 @@ TEST_F(DefaultsTest, LogLinesFromConcurrentProcessesStayWhole) {
         out << "{\"message\": \"cut off\n"
             << "{\"message\": 5}\n";
     }
-    platform::ulog::log("test.sub", "cat", "here");
-    platform::ulog::plain("plain");
+    platform::unifiedlog::log("test.sub", "cat", "here");
+    platform::unifiedlog::plain("plain");
 
-    auto entries = platform::ulog::entries();
+    auto entries = platform::unifiedlog::entries();
     ASSERT_EQ(entries.size(), 602u);
     std::set<std::string> messages;
     for (const auto& e : entries) messages.insert(e.message);

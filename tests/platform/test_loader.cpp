@@ -8,14 +8,14 @@
 #include <string>
 
 #include "host/State.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "platform/ObjC.h"
 #include "support/HostFixture.h"
 
 namespace {
 
 using host::Json;
-namespace dl = platform::dl;
+namespace loader = platform::loader;
 namespace forms = platform::forms;
 namespace objc = platform::objc;
 
@@ -28,8 +28,9 @@ TEST_F(Loader, EveryStandInOpensByItsExactPathOnly) {
         forms::kApplicationServicesPath,
     };
     for (const char* path : present) {
-        EXPECT_NE(dl::open(path, RTLD_NOW), nullptr) << path;
-        EXPECT_EQ(dl::open(path, RTLD_LAZY), dl::open(path, RTLD_NOW)) << "one handle per library";
+        EXPECT_NE(loader::open(path, RTLD_NOW), nullptr) << path;
+        EXPECT_EQ(loader::open(path, RTLD_LAZY), loader::open(path, RTLD_NOW))
+            << "one handle per library";
     }
     const std::string mediaAccessibility = forms::kMediaAccessibilityPath;
     const std::string absent[] = {
@@ -39,18 +40,20 @@ TEST_F(Loader, EveryStandInOpensByItsExactPathOnly) {
         "",
         "/usr/lib/libc.so.6",
     };
-    for (const auto& path : absent) EXPECT_EQ(dl::open(path.c_str(), RTLD_NOW), nullptr) << path;
-    EXPECT_EQ(dl::open(nullptr, RTLD_NOW), nullptr);
-    EXPECT_EQ(dl::open(forms::kMediaAccessibilityPath, 0), nullptr)
+    for (const auto& path : absent)
+        EXPECT_EQ(loader::open(path.c_str(), RTLD_NOW), nullptr) << path;
+    EXPECT_EQ(loader::open(nullptr, RTLD_NOW), nullptr);
+    EXPECT_EQ(loader::open(forms::kMediaAccessibilityPath, 0), nullptr)
         << "dlopen needs a binding mode";
-    auto* library = dl::open(forms::kMediaAccessibilityPath, RTLD_NOW);
-    EXPECT_EQ(dl::symbol(library, "MADisplayFilterPrefNoSuchFunction"), nullptr);
-    EXPECT_EQ(dl::symbol(library, "DisplayServicesGetBrightness"), nullptr) << "another library's";
-    EXPECT_EQ(dl::symbol(nullptr, "MADisplayFilterPrefSetType"), nullptr);
+    auto* library = loader::open(forms::kMediaAccessibilityPath, RTLD_NOW);
+    EXPECT_EQ(loader::symbol(library, "MADisplayFilterPrefNoSuchFunction"), nullptr);
+    EXPECT_EQ(loader::symbol(library, "DisplayServicesGetBrightness"), nullptr)
+        << "another library's";
+    EXPECT_EQ(loader::symbol(nullptr, "MADisplayFilterPrefSetType"), nullptr);
 }
 
 TEST_F(Loader, MarkedMissingComesBackAbsentOnTheNextLookup) {
-    ASSERT_NE(dl::open(forms::kCoreBrightnessPath, RTLD_NOW), nullptr);
+    ASSERT_NE(loader::open(forms::kCoreBrightnessPath, RTLD_NOW), nullptr);
     objc::Id client = objc::allocInit(objc::getClass("CBBlueLightClient"));
     ASSERT_NE(client, nullptr);
     const objc::SEL setEnabled = objc::selectorFromString("setEnabled:");
@@ -62,11 +65,11 @@ TEST_F(Loader, MarkedMissingComesBackAbsentOnTheNextLookup) {
         bool (*present)();
     } cases[] = {
         {"frameworks", forms::kMediaAccessibilityPath,
-         [] { return dl::open(forms::kMediaAccessibilityPath, RTLD_NOW) != nullptr; }},
+         [] { return loader::open(forms::kMediaAccessibilityPath, RTLD_NOW) != nullptr; }},
         {"symbols", "MADisplayFilterPrefSetType",
          [] {
-             return dl::symbol(dl::open(forms::kMediaAccessibilityPath, RTLD_NOW),
-                               "MADisplayFilterPrefSetType") != nullptr;
+             return loader::symbol(loader::open(forms::kMediaAccessibilityPath, RTLD_NOW),
+                                   "MADisplayFilterPrefSetType") != nullptr;
          }},
         {"classes", "CBBlueLightClient",
          [] { return objc::getClass("CBBlueLightClient") != nullptr; }},
@@ -96,13 +99,13 @@ TEST_F(Loader, MarkedMissingComesBackAbsentOnTheNextLookup) {
 }
 
 TEST_F(Loader, CountsEveryCall) {
-    const auto before = dl::counts();
-    auto* library = dl::open(forms::kMediaAccessibilityPath, RTLD_NOW);
-    dl::open("/nowhere", RTLD_NOW);
-    dl::symbol(library, "MADisplayFilterPrefGetType");
-    dl::symbol(library, "nothing");
-    dl::symbol(nullptr, "nothing");
-    const auto after = dl::counts();
+    const auto before = loader::counts();
+    auto* library = loader::open(forms::kMediaAccessibilityPath, RTLD_NOW);
+    loader::open("/nowhere", RTLD_NOW);
+    loader::symbol(library, "MADisplayFilterPrefGetType");
+    loader::symbol(library, "nothing");
+    loader::symbol(nullptr, "nothing");
+    const auto after = loader::counts();
     EXPECT_EQ(after.opens - before.opens, 2);
     EXPECT_EQ(after.symbols - before.symbols, 3);
 
@@ -125,7 +128,7 @@ TEST_F(Loader, ClassLoadsWithItsFramework) {
         {
             bool before = objc::getClass("CBBlueLightClient") == nullptr;
             bool root = objc::getClass("NSObject") != nullptr;
-            dl::open(forms::kCoreBrightnessPath, RTLD_NOW);
+            loader::open(forms::kCoreBrightnessPath, RTLD_NOW);
             auto cls = objc::getClass("CBBlueLightClient");
             std::filesystem::remove_all(this->root());  // the child skips TearDown
             std::exit(before && root && cls && objc::isSubclassOf(cls, "NSObject") &&

@@ -11,8 +11,8 @@
 #include "host/State.h"
 #include "platform/Defaults.h"
 #include "platform/Files.h"
-#include "platform/Log.h"
 #include "platform/Screens.h"
+#include "platform/UnifiedLog.h"
 #include "support/HostFixture.h"
 #include "system/DesktopPicture.h"
 
@@ -162,7 +162,7 @@ TEST_P(DesktopPictureFallback, SetsTheRecordedPictureScreenByScreen) {
     EXPECT_EQ(shown(1), expected);
     EXPECT_EQ(shown(2), plain);
     EXPECT_EQ(recordKept(), c.expected == "paper") << "kept while a paper picture shows";
-    const auto log = platform::ulog::entries();
+    const auto log = platform::unifiedlog::entries();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().message,
               "Mirl desktop: record not put back (backup present), per-screen fallback for 1 "

@@ -7,7 +7,7 @@
 
 #include "host/Calls.h"
 #include "host/State.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "platform/Loader.h"
 #include "support/HostFixture.h"
 #include "system/DisplayServices.h"
@@ -38,7 +38,7 @@ class DisplayServicesTest : public mirltest::HostFixture {
 protected:
     void SetUp() override {
         HostFixture::SetUp();
-        if (platform::dl::counts().opens != 0) {
+        if (platform::loader::counts().opens != 0) {
             GTEST_SKIP() << "framework lookups already made in this process; run under ctest";
         }
         host::calls::clear();
@@ -89,8 +89,8 @@ TEST_P(DisplayServicesMissing, DegradesQuietlyAndRemembersTheFailure) {
     // Once failed, always failed: bringing the framework back changes nothing in this process.
     host::set(std::string("missing.") + c.list, Json::array());
     check();
-    EXPECT_EQ(platform::dl::counts().opens, 1);
-    EXPECT_EQ(platform::dl::counts().symbols, c.symbolLookups);
+    EXPECT_EQ(platform::loader::counts().opens, 1);
+    EXPECT_EQ(platform::loader::counts().symbols, c.symbolLookups);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lookups, DisplayServicesMissing, ::testing::ValuesIn(kMissingCases),
@@ -134,15 +134,15 @@ TEST_F(DisplayServicesTest, NoDisplayOnline) {
 
 TEST_F(DisplayServicesTest, LooksUpTheFrameworkOnce) {
     DisplayServices::setBrightness(1, 0.5f);
-    EXPECT_EQ(platform::dl::counts().opens, 1);
-    EXPECT_EQ(platform::dl::counts().symbols, 1);
+    EXPECT_EQ(platform::loader::counts().opens, 1);
+    EXPECT_EQ(platform::loader::counts().symbols, 1);
     for (int i = 0; i < 5; ++i) {
         DisplayServices::brightness(1);
         DisplayServices::setBrightness(1, 0.6f);
         Recovery::brightnessDisplays();
     }
-    EXPECT_EQ(platform::dl::counts().opens, 1);
-    EXPECT_EQ(platform::dl::counts().symbols, 2);
+    EXPECT_EQ(platform::loader::counts().opens, 1);
+    EXPECT_EQ(platform::loader::counts().symbols, 2);
     EXPECT_EQ(host::calls::count("DisplayServicesSetBrightness"), 6);
 }
 

@@ -8,9 +8,9 @@
 #include "host/State.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
-#include "platform/Log.h"
 #include "platform/PollLoop.h"
 #include "platform/RunLoop.h"
+#include "platform/UnifiedLog.h"
 #include "support/GarbledBaselines.h"
 #include "support/HostFixture.h"
 #include "system/Domain.h"
@@ -204,7 +204,7 @@ TEST_F(RecoveryTest, RestorePutsColourBackRemovesTheBaselineAndRunsTheLoop) {
 
 std::size_t baselineLogLines() {
     std::size_t n = 0;
-    for (const auto& entry : platform::ulog::entries())
+    for (const auto& entry : platform::unifiedlog::entries())
         n += entry.subsystem == Recovery::domain && entry.category == "baseline";
     return n;
 }

@@ -8,7 +8,7 @@
 
 #include "host/Calls.h"
 #include "host/State.h"
-#include "platform/Frameworks.h"
+#include "platform/Forms.h"
 #include "platform/Loader.h"
 #include "platform/ObjC.h"
 #include "support/HostFixture.h"
@@ -323,7 +323,7 @@ void PrintTo(const Missing& m, std::ostream* os) {
 class SystemColorMissing : public SystemColorTest, public ::testing::WithParamInterface<Missing> {};
 
 TEST_P(SystemColorMissing, SkipsSilentlyAndLooksUpOnce) {
-    if (platform::dl::counts().opens != 0) {
+    if (platform::loader::counts().opens != 0) {
         GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
     }
     const Missing& m = GetParam();
@@ -338,7 +338,7 @@ TEST_P(SystemColorMissing, SkipsSilentlyAndLooksUpOnce) {
     };
     EXPECT_EQ(SystemColor::isAvailable(), m.available);
     const plist::Dict snap = round();
-    const auto dlAfterFirst = platform::dl::counts();
+    const auto dlAfterFirst = platform::loader::counts();
     const auto objcAfterFirst = platform::objc::counts();
 
     for (const auto& name : m.silent) EXPECT_EQ(host::calls::count(name), 0) << name;
@@ -347,8 +347,8 @@ TEST_P(SystemColorMissing, SkipsSilentlyAndLooksUpOnce) {
 
     host::calls::clear();
     round();
-    EXPECT_EQ(platform::dl::counts().opens, dlAfterFirst.opens);
-    EXPECT_EQ(platform::dl::counts().symbols, dlAfterFirst.symbols);
+    EXPECT_EQ(platform::loader::counts().opens, dlAfterFirst.opens);
+    EXPECT_EQ(platform::loader::counts().symbols, dlAfterFirst.symbols);
     EXPECT_LE(dlAfterFirst.opens, 2);
     EXPECT_LE(dlAfterFirst.symbols, 14);
     EXPECT_EQ(platform::objc::counts().classLookups, objcAfterFirst.classLookups);
@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 TEST_F(SystemColorTest, EveryLookupHappensOncePerProcess) {
-    if (platform::dl::counts().opens != 0) {
+    if (platform::loader::counts().opens != 0) {
         GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
     }
     for (int i = 0; i < 3; ++i) {
@@ -421,8 +421,8 @@ TEST_F(SystemColorTest, EveryLookupHappensOncePerProcess) {
         SystemColor::restore(SystemColor::snapshot());
         EXPECT_TRUE(SystemColor::isAvailable());
     }
-    EXPECT_EQ(platform::dl::counts().opens, 2);     // MediaAccessibility and CoreBrightness
-    EXPECT_EQ(platform::dl::counts().symbols, 14);  // every filter function, each once
+    EXPECT_EQ(platform::loader::counts().opens, 2);     // MediaAccessibility and CoreBrightness
+    EXPECT_EQ(platform::loader::counts().symbols, 14);  // every filter function, each once
     EXPECT_EQ(platform::objc::counts().classLookups, 1);
     EXPECT_EQ(platform::objc::counts().allocs, 1);
 }

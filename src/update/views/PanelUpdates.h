@@ -5,7 +5,7 @@
 // themselves. The source must outlive this object and the views it made.
 #include <optional>
 
-#include "panel/PanelModel.h"
+#include "kit/UpdatesModel.h"
 #include "update/views/UpdateSource.h"
 
 namespace update {

@@ -1,6 +1,6 @@
 #include "update/views/StatusToolTip.h"
 
-#include "panel/Kit.h"
+#include "kit/Kit.h"
 #include "update/views/UpdateBox.h"
 
 namespace update {

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "panel/Kit.h"
-#include "panel/KitAccessibility.h"
-#include "panel/Palette.h"
-#include "panel/Pill.h"
-#include "panel/TextLine.h"
+#include "kit/Kit.h"
+#include "kit/KitAccessibility.h"
+#include "kit/Palette.h"
+#include "kit/Pill.h"
+#include "kit/TextLine.h"
 
 namespace update {
 

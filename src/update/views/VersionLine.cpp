@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <cmath>
 
-#include "panel/Kit.h"
-#include "panel/KitAccessibility.h"
-#include "panel/Palette.h"
-#include "panel/TextLine.h"
+#include "kit/Kit.h"
+#include "kit/KitAccessibility.h"
+#include "kit/Palette.h"
+#include "kit/TextLine.h"
 
 namespace update {
 

@@ -15,8 +15,8 @@
 
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
-#include "platform/Log.h"
 #include "platform/PrefsCases.h"
+#include "platform/UnifiedLog.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ int run(int argc, char** argv) {
     if (verb == "log") {
         int count = std::stoi(arg(2));
         for (int i = 0; i < count; ++i)
-            platform::ulog::log("test.probe", arg(3), arg(3) + " " + std::to_string(i));
+            platform::unifiedlog::log("test.probe", arg(3), arg(3) + " " + std::to_string(i));
         return 0;
     }
     if (verb == "bundle-report") {
