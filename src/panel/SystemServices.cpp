@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QListView>
+#include <QMouseEvent>
 #include <QTreeView>
 
 #include "engine/Engine.h"
@@ -30,6 +31,22 @@ std::optional<QString> text(int error) {
     return QString::fromStdString(loginitem::errorText(error));
 }
 
+// Swallows the presses that land outside the dialog it watches: Qt hands them to the topmost
+// popup, which would close.
+class OutsidePresses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress &&
+            event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        return !static_cast<QWidget*>(watched)->rect().contains(press->position().toPoint());
+    }
+};
+
 // A chooser of application bundles in front of `over`: bundles are folders, so the dialog picks
 // folders, several at a time. Every chosen item goes on, so one that is no application is
 // reported rather than dropped.
@@ -37,6 +54,7 @@ std::optional<QStringList> chooseBundles(QWidget* over) {
     QFileDialog dialog(
         over, QStringLiteral("Pause Paper Screen in Apps"),
         QString::fromStdString(platform::workspace::applicationsDirectory().string()));
+    putInFront(dialog, over);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Add Apps"));
@@ -48,6 +66,20 @@ std::optional<QStringList> chooseBundles(QWidget* over) {
 }
 
 }  // namespace
+
+void putInFront(QDialog& dialog, QWidget* over) {
+    QWidget* window = over ? over->window() : nullptr;
+    if (!window || window->windowType() != Qt::Popup) {
+        dialog.setParent(window, dialog.windowFlags());
+        return;
+    }
+    // Qt closes an open popup when an ordinary window shows, and gives every click to the popup
+    // while it is open; a popup opened from it stacks on it instead. Like every popup it stands
+    // outside the window manager, which would not answer a request to focus it: the application
+    // would lose the keyboard, and Qt closes every popup then.
+    dialog.setParent(window, Qt::Popup | Qt::X11BypassWindowManagerHint);
+    dialog.installEventFilter(new OutsidePresses(&dialog));
+}
 
 std::optional<std::pair<QString, QString>> readBundle(const QString& bundlePath) {
     const auto info = platform::workspace::bundleInfo(bundlePath.toStdString());

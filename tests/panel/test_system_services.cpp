@@ -1,4 +1,6 @@
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -140,6 +142,32 @@ TEST_F(SystemServicesTest, TheChooserHandsOnEveryChosenItem) {
     EXPECT_EQ(shownOver, &panelWindow);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, QStringList{QString::fromStdString(notes.string())});
+}
+
+// A dialog over a popup (the panel's popover) nests in it as a popup of its own, so the popover
+// stays open under it, and a press outside it, which would close a popup, changes nothing; over
+// an ordinary window it stays an ordinary dialog of that window.
+TEST_F(SystemServicesTest, ADialogOverAPopupNestsInItAndKeepsOutsidePressesAway) {
+    for (const Qt::WindowType holder : {Qt::Popup, Qt::Window}) {
+        SCOPED_TRACE(holder == Qt::Popup ? "over a popup" : "over a window");
+        QWidget window(nullptr, holder);
+        window.resize(330, 400);
+        auto* inside = new QWidget(&window);
+        window.show();
+        QMessageBox alert(QMessageBox::Warning, "Title", "Text");
+        putInFront(alert, inside);
+        EXPECT_EQ(alert.parentWidget(), &window);
+        EXPECT_EQ(alert.windowType(), holder == Qt::Popup ? Qt::Popup : Qt::Dialog);
+        alert.show();
+        ASSERT_TRUE(alert.isVisible());
+        QMouseEvent outside(QEvent::MouseButtonPress, QPointF(-20, -20), QPointF(-20, -20),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&alert, &outside);
+        EXPECT_TRUE(alert.isVisible()) << "a press outside closed the dialog";
+        EXPECT_TRUE(window.isVisible());
+        alert.reject();
+        EXPECT_TRUE(window.isVisible()) << "closing the dialog closed what it stood over";
+    }
 }
 
 }  // namespace
