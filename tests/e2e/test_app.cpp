@@ -459,6 +459,8 @@ TEST_F(AppTest, TheTallDarkPanelFitsTheScreenAndScrollsToItsEnd) {
 constexpr QPoint kAddApps(72, 443);
 const std::string kChooser = "^Pause Paper Screen in Apps$";
 const std::string kAlert = "^Some apps could not be added$";
+// The alert's OK button, from its bottom-right corner.
+constexpr QPoint kAlertOk(-49, -21);
 
 // "Add Apps…" opens the chooser in front of the panel, which stays open; a folder that is no
 // application, typed and confirmed, brings the alert in front of it; once the alert is
@@ -507,7 +509,8 @@ TEST_F(AppTest, TheChooserAndItsAlertStandInFrontOfThePanelWhichStaysOpen) {
     EXPECT_TRUE(panelShown()) << "the alert closed the panel";
     EXPECT_TRUE(inFront(kAlert)) << "the alert is not in front of the panel";
 
-    ASSERT_TRUE(desktop_->typeKey("Return"));
+    // Its OK button takes the mouse.
+    ASSERT_TRUE(desktop_->click(desktop_->windowGeometry(kAlert).bottomRight() + kAlertOk));
     EXPECT_TRUE(waitUntil([&] { return !desktop_->windowVisible(kAlert); })) << "the alert stayed";
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(panelShown()) << "dismissing the alert closed the panel";
