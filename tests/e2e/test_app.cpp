@@ -500,6 +500,11 @@ TEST_F(AppTest, TheChooserAndItsAlertStandInFrontOfThePanelWhichStaysOpen) {
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(desktop_->windowVisible(kChooser)) << "a click elsewhere closed the chooser";
     EXPECT_TRUE(panelShown());
+    // The hot key still turns the paper off, and leaves both open.
+    ASSERT_TRUE(desktop_->typeKey("ctrl+alt+super+Escape"));
+    EXPECT_TRUE(waitUntil([&] { return !paperLookShown(); })) << "the hot key went unheard";
+    EXPECT_TRUE(desktop_->windowVisible(kChooser));
+    EXPECT_TRUE(panelShown());
 
     ASSERT_TRUE(desktop_->typeText(notApp.string()));
     ASSERT_TRUE(desktop_->typeKey("Return"));
