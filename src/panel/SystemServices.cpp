@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTreeView>
 
 #include "engine/Engine.h"
@@ -31,19 +32,29 @@ std::optional<QString> text(int error) {
     return QString::fromStdString(loginitem::errorText(error));
 }
 
-// Swallows the presses that land outside the dialog it watches: Qt hands them to the topmost
-// popup, which would close.
-class OutsidePresses : public QObject {
+// A dialog nested in a popup: swallows the presses that land outside it (Qt hands them to the
+// topmost popup, which would close), and draws its edge, which no window manager frames.
+class NestedDialog : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonPress &&
-            event->type() != QEvent::MouseButtonDblClick)
-            return false;
-        const auto* press = static_cast<QMouseEvent*>(event);
-        return !static_cast<QWidget*>(watched)->rect().contains(press->position().toPoint());
+        auto* dialog = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                return !dialog->rect().contains(
+                    static_cast<QMouseEvent*>(event)->position().toPoint());
+            case QEvent::Paint: {
+                QPainter painter(dialog);
+                painter.setPen(dialog->palette().color(QPalette::Mid));
+                painter.drawRect(dialog->rect().adjusted(0, 0, -1, -1));
+                return false;
+            }
+            default:
+                return false;
+        }
     }
 };
 
@@ -78,7 +89,7 @@ void putInFront(QDialog& dialog, QWidget* over) {
     // outside the window manager, which would not answer a request to focus it: the application
     // would lose the keyboard, and Qt closes every popup then.
     dialog.setParent(window, Qt::Popup | Qt::X11BypassWindowManagerHint);
-    dialog.installEventFilter(new OutsidePresses(&dialog));
+    dialog.installEventFilter(new NestedDialog(&dialog));
 }
 
 std::optional<std::pair<QString, QString>> readBundle(const QString& bundlePath) {

@@ -144,9 +144,9 @@ TEST_F(SystemServicesTest, TheChooserHandsOnEveryChosenItem) {
     EXPECT_EQ(*chosen, QStringList{QString::fromStdString(notes.string())});
 }
 
-// A dialog over a popup (the panel's popover) nests in it as a popup of its own, so the popover
-// stays open under it, and a press outside it, which would close a popup, changes nothing; over
-// an ordinary window it stays an ordinary dialog of that window.
+// A dialog over a popup (the panel's popover) nests in it as a popup of its own, framed, so the
+// popover stays open under it, and a press outside it, which would close a popup, changes
+// nothing; over an ordinary window it stays an ordinary dialog of that window.
 TEST_F(SystemServicesTest, ADialogOverAPopupNestsInItAndKeepsOutsidePressesAway) {
     for (const Qt::WindowType holder : {Qt::Popup, Qt::Window}) {
         SCOPED_TRACE(holder == Qt::Popup ? "over a popup" : "over a window");
@@ -160,6 +160,10 @@ TEST_F(SystemServicesTest, ADialogOverAPopupNestsInItAndKeepsOutsidePressesAway)
         EXPECT_EQ(alert.windowType(), holder == Qt::Popup ? Qt::Popup : Qt::Dialog);
         alert.show();
         ASSERT_TRUE(alert.isVisible());
+        // No window manager frames a popup: the nested dialog draws its own edge.
+        const QImage shown = alert.grab().toImage();
+        EXPECT_EQ(shown.pixel(0, shown.height() / 2) == alert.palette().color(QPalette::Mid).rgb(),
+                  holder == Qt::Popup);
         QMouseEvent outside(QEvent::MouseButtonPress, QPointF(-20, -20), QPointF(-20, -20),
                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&alert, &outside);
