@@ -1,10 +1,12 @@
 // The panel's services over the platform layer: the one panel file that reaches the system.
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTreeView>
+#include <algorithm>
 
 #include "engine/Engine.h"
 #include "panel/EngineModel.h"
@@ -61,12 +63,32 @@ protected:
 // A chooser of application bundles in front of `over`: bundles are folders, so the dialog picks
 // folders, several at a time. Every chosen item goes on, so one that is no application is
 // reported rather than dropped.
+// Over the panel's popover any ordinary window closes the popover and the chooser with it, so
+// the chooser opens none of its own: it changes no files (no folders made, nothing deleted or
+// renamed, each of which may end in a message box), and a typed name of nothing that exists
+// leaves it open, where the dialog would say so in a message box.
+class BundleChooser : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (std::any_of(chosen.begin(), chosen.end(),
+                        [](const QString& path) { return !QFileInfo::exists(path); })) {
+            QApplication::beep();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 std::optional<QStringList> chooseBundles(QWidget* over) {
-    QFileDialog dialog(
+    BundleChooser dialog(
         over, QStringLiteral("Pause Paper Screen in Apps"),
         QString::fromStdString(platform::workspace::applicationsDirectory().string()));
     putInFront(dialog, over);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Add Apps"));
     for (auto* view : dialog.findChildren<QAbstractItemView*>())

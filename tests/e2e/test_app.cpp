@@ -462,9 +462,10 @@ const std::string kAlert = "^Some apps could not be added$";
 // The alert's OK button, from its bottom-right corner.
 constexpr QPoint kAlertOk(-49, -21);
 
-// "Add Apps…" opens the chooser in front of the panel, which stays open; a folder that is no
-// application, typed and confirmed, brings the alert in front of it; once the alert is
-// dismissed the panel is still open and holds the keyboard. Read from the X server.
+// "Add Apps…" opens the chooser in front of the panel, which stays open while the chooser takes
+// the keyboard (and the hot key still works); a folder that is no application, typed and
+// confirmed, brings the alert in front of it; once the alert is dismissed with the mouse the
+// panel is still open and holds the keyboard. Read from the X server.
 TEST_F(AppTest, TheChooserAndItsAlertStandInFrontOfThePanelWhichStaysOpen) {
     const fs::path notApp = root() / "Applications" / "Notes";
     fs::create_directories(notApp);
@@ -506,6 +507,14 @@ TEST_F(AppTest, TheChooserAndItsAlertStandInFrontOfThePanelWhichStaysOpen) {
     EXPECT_TRUE(desktop_->windowVisible(kChooser));
     EXPECT_TRUE(panelShown());
 
+    // The name of nothing that exists leaves both open (the chooser shows no window of its own).
+    ASSERT_TRUE(desktop_->typeText((root() / "Applications" / "Nowhere").string()));
+    ASSERT_TRUE(desktop_->typeKey("Return"));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(desktop_->windowVisible(kChooser)) << "a name of nothing closed the chooser";
+    EXPECT_TRUE(panelShown()) << "a name of nothing closed the panel";
+
+    ASSERT_TRUE(desktop_->typeKey("ctrl+a"));
     ASSERT_TRUE(desktop_->typeText(notApp.string()));
     ASSERT_TRUE(desktop_->typeKey("Return"));
     ASSERT_TRUE(waitUntil([&] { return desktop_->windowVisible(kAlert); })) << "no alert";

@@ -144,6 +144,31 @@ TEST_F(SystemServicesTest, TheChooserHandsOnEveryChosenItem) {
     EXPECT_EQ(*chosen, QStringList{QString::fromStdString(notes.string())});
 }
 
+// A typed name of nothing that exists leaves the chooser open, with no message box of its own
+// (over the panel's popover an ordinary window would close both), and it changes no files.
+TEST_F(SystemServicesTest, TheChooserKeepsANameOfNothingAndChangesNoFiles) {
+    QWidget panelWindow;
+    bool stayed = false, boxed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::ReadOnly));
+        dialog->selectFile(QString::fromStdString((root() / "Applications" / "Nowhere").string()));
+        QTimer::singleShot(100, [&] {  // a message box of the dialog's own would block here
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxed = true;
+                box->reject();
+            }
+        });
+        static_cast<QDialog*>(dialog)->accept();
+        stayed = dialog->isVisible() && QApplication::activeModalWidget() == dialog;
+        dialog->reject();
+    });
+    EXPECT_EQ(systemServices().chooseApplications(&panelWindow), std::nullopt);
+    EXPECT_TRUE(stayed) << "the chooser closed";
+    EXPECT_FALSE(boxed) << "the chooser showed a message box";
+}
+
 // A dialog over a popup (the panel's popover) nests in it as a popup of its own, framed, so the
 // popover stays open under it, and a press outside it, which would close a popup, changes
 // nothing; over an ordinary window it stays an ordinary dialog of that window.
