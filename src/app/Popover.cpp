@@ -74,7 +74,23 @@ void Popover::place() {
     if (!anchor_.isNull()) move(placement(anchor_, size(), area));
 }
 
+void Popover::showEvent(QShowEvent* event) {
+    qApp->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+void Popover::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
 bool Popover::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isHotKey(*static_cast<QKeyEvent*>(event))) {
+        // The popover holds the keyboard, for itself and for the windows nested in it (the
+        // panel's chooser and alert), so the desktop's grab never sees the key: pass it on.
+        platform::hotkey::press(platform::hotkey::kPaperKey);
+        return true;
+    }
     // The content grew or shrank (a group opened, the schedule showed): fit and place it again.
     if (watched == content_ && event->type() == QEvent::Resize) place();
     return QWidget::eventFilter(watched, event);
@@ -100,11 +116,6 @@ void Popover::showUnder(const QRect& anchor) {
 }
 
 void Popover::keyPressEvent(QKeyEvent* event) {
-    if (isHotKey(*event)) {
-        // The popup holds the keyboard, so the desktop's grab never sees the key: pass it on.
-        platform::hotkey::press(platform::hotkey::kPaperKey);
-        return;
-    }
     if (event->key() == Qt::Key_Escape) {
         close();
         return;

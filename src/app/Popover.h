@@ -29,11 +29,13 @@ public:
     void showUnder(const QRect& anchor);
 
     // Control-Alt-Super-Escape, the global hot key, which the popover hands on while it holds
-    // the keyboard.
+    // the keyboard, whichever of its windows the key goes to.
     static bool isHotKey(const QKeyEvent& event);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 struct PanelServices {
@@ -37,6 +38,12 @@ struct PanelServices {
 // The icon that a bundle's Info.plist names, as the workspace reads it, from the image that suits
 // `points` at 2x; null when it names none or it cannot be read.
 QImage bundleIcon(const QString& bundlePath, int points);
+
+// Parents `dialog` to the window that holds `over`, so that it shows in front of it. Over a popup
+// (the panel's popover) the dialog shows as a popup nested in it: the popover stays open, the
+// dialog takes the keyboard and mouse, and a press outside it is ignored, as a modal window
+// ignores one.
+void putInFront(QDialog& dialog, QWidget* over);
 
 // The services over the platform layer; terminateApp quits the Qt application unless replaced.
 // Also makes the palette follow the system's appearance and the switches its reduce-motion

@@ -242,6 +242,7 @@ void PaperAppExceptions::setInvalidSelection(bool invalid) {
     alert_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Some apps could not be added"),
                              QStringLiteral("Some apps could not be added"), QMessageBox::NoButton,
                              window());
+    putInFront(*alert_, this);
     alert_->setTextFormat(Qt::PlainText);
     alert_->setInformativeText(
         QStringLiteral("Choose a macOS app with a valid bundle identifier."));

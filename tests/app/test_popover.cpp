@@ -1,9 +1,10 @@
-// The popover hands the global hot key on while it holds the keyboard, and still closes on a
-// plain Escape.
+// The popover hands the global hot key on while it holds the keyboard, also from the windows
+// nested in it, and still closes on a plain Escape.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include "AppFixture.h"
 #include "app/Popover.h"
@@ -38,10 +39,21 @@ TEST_F(PopoverTest, TheHotKeyGoesToTheSystemAndThePopoverStaysOpen) {
     EXPECT_EQ(presses, 1);
     EXPECT_TRUE(popover.isVisible());
 
+    // Typed into a window nested in it (the panel's chooser), it goes to the system all the same.
+    {
+        QWidget nested(&popover, Qt::Popup);
+        auto* field = new QLineEdit(&nested);
+        nested.show();
+        QApplication::sendEvent(field, &hotKey);
+        EXPECT_EQ(presses, 2);
+        EXPECT_TRUE(nested.isVisible());
+        EXPECT_TRUE(popover.isVisible());
+    }
+
     // Short of one modifier it is the popover's own Escape.
     QKeyEvent partial(QEvent::KeyPress, Qt::Key_Escape, Qt::ControlModifier | Qt::AltModifier);
     QApplication::sendEvent(&popover, &partial);
-    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(presses, 2);
     EXPECT_FALSE(popover.isVisible());
 }
 

@@ -272,6 +272,10 @@ bool Desktop::typeKey(const std::string& key) const {
     return runProgram(MIRL_XDOTOOL, {"key", key}) == 0;
 }
 
+bool Desktop::typeText(const std::string& text) const {
+    return runProgram(MIRL_XDOTOOL, {"type", "--delay", "20", text}) == 0;
+}
+
 std::uint32_t Desktop::openWindow(const std::string& name, bool overrideRedirect) {
     if (!x_ || !x_->ok()) return 0;
     xcb_connection_t* c = x_->c;

@@ -45,6 +45,8 @@ public:
     bool scroll(const QPoint& at, int steps) const;
     // Types `key` into whatever holds the keyboard now; whether xdotool did.
     bool typeKey(const std::string& key) const;
+    // Types `text` character by character into whatever holds the keyboard now.
+    bool typeText(const std::string& text) const;
 
     // Whether a window manager runs on this desktop.
     bool managed() const { return managed_; }

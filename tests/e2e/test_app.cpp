@@ -455,6 +455,84 @@ TEST_F(AppTest, TheTallDarkPanelFitsTheScreenAndScrollsToItsEnd) {
     EXPECT_TRUE(panelShown());
 }
 
+// "Add Apps…" under the open, empty list, from the panel's top-left corner.
+constexpr QPoint kAddApps(72, 443);
+const std::string kChooser = "^Pause Paper Screen in Apps$";
+const std::string kAlert = "^Some apps could not be added$";
+// The alert's OK button, from its bottom-right corner.
+constexpr QPoint kAlertOk(-49, -21);
+
+// "Add Apps…" opens the chooser in front of the panel, which stays open while the chooser takes
+// the keyboard (and the hot key still works); a folder that is no application, typed and
+// confirmed, brings the alert in front of it; once the alert is dismissed with the mouse the
+// panel is still open and holds the keyboard. Read from the X server.
+TEST_F(AppTest, TheChooserAndItsAlertStandInFrontOfThePanelWhichStaysOpen) {
+    const fs::path notApp = root() / "Applications" / "Notes";
+    fs::create_directories(notApp);
+    domain().set("toveOpened", true);
+    const pid_t app = launch();
+    expectRunning(app);
+    ASSERT_TRUE(clickStatusItem());
+    ASSERT_TRUE(waitUntil([&] { return panelShown(); }));
+    const QRect closed = desktop_->windowGeometry(kPanel);
+    ASSERT_TRUE(desktop_->click(closed.topLeft() + kPauseGroup));
+    ASSERT_TRUE(waitUntil([&] {
+        return desktop_->windowGeometry(kPanel).height() > closed.height();
+    })) << "the list did not open";
+    std::this_thread::sleep_for(300ms);
+    const QRect panel = desktop_->windowGeometry(kPanel);
+    const auto panelWindow = desktop_->windowsNamed(kPanel);
+    ASSERT_EQ(panelWindow.size(), 1u);
+    auto inFront = [&](const std::string& name) {
+        return desktop_->allAbove(name, panelWindow.front()) &&
+               desktop_->windowGeometry(name).intersects(panel);
+    };
+
+    ASSERT_TRUE(desktop_->click(panel.topLeft() + kAddApps));
+    ASSERT_TRUE(waitUntil([&] { return desktop_->windowVisible(kChooser); })) << "no chooser";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(panelShown()) << "the chooser closed the panel";
+    EXPECT_TRUE(inFront(kChooser)) << "the chooser is not in front of the panel";
+    // The chooser is modal: a click elsewhere leaves it and the panel as they are.
+    const QRect chooser = desktop_->windowGeometry(kChooser);
+    const QPoint elsewhere(5, 795);
+    ASSERT_FALSE(chooser.contains(elsewhere) || panel.contains(elsewhere));
+    ASSERT_TRUE(desktop_->click(elsewhere));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(desktop_->windowVisible(kChooser)) << "a click elsewhere closed the chooser";
+    EXPECT_TRUE(panelShown());
+    // The hot key still turns the paper off, and leaves both open.
+    ASSERT_TRUE(desktop_->typeKey("ctrl+alt+super+Escape"));
+    EXPECT_TRUE(waitUntil([&] { return !paperLookShown(); })) << "the hot key went unheard";
+    EXPECT_TRUE(desktop_->windowVisible(kChooser));
+    EXPECT_TRUE(panelShown());
+
+    // The name of nothing that exists leaves both open (the chooser shows no window of its own).
+    ASSERT_TRUE(desktop_->typeText((root() / "Applications" / "Nowhere").string()));
+    ASSERT_TRUE(desktop_->typeKey("Return"));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(desktop_->windowVisible(kChooser)) << "a name of nothing closed the chooser";
+    EXPECT_TRUE(panelShown()) << "a name of nothing closed the panel";
+
+    ASSERT_TRUE(desktop_->typeKey("ctrl+a"));
+    ASSERT_TRUE(desktop_->typeText(notApp.string()));
+    ASSERT_TRUE(desktop_->typeKey("Return"));
+    ASSERT_TRUE(waitUntil([&] { return desktop_->windowVisible(kAlert); })) << "no alert";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(desktop_->windowVisible(kChooser));
+    EXPECT_TRUE(panelShown()) << "the alert closed the panel";
+    EXPECT_TRUE(inFront(kAlert)) << "the alert is not in front of the panel";
+
+    // Its OK button takes the mouse.
+    ASSERT_TRUE(desktop_->click(desktop_->windowGeometry(kAlert).bottomRight() + kAlertOk));
+    EXPECT_TRUE(waitUntil([&] { return !desktop_->windowVisible(kAlert); })) << "the alert stayed";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(panelShown()) << "dismissing the alert closed the panel";
+    ASSERT_TRUE(desktop_->typeKey("Escape"));
+    EXPECT_TRUE(waitUntil([&] { return !panelShown(); })) << "the panel lost the keyboard";
+    EXPECT_FALSE(mirltest::waitExit(app, 0ms));
+}
+
 // The first process that runs `executable` and is not `other`; 0 when none.
 pid_t processOf(const fs::path& executable, pid_t other) {
     for (const auto& entry : fs::directory_iterator("/proc")) {

@@ -1,4 +1,6 @@
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -141,6 +143,61 @@ TEST_F(SystemServicesTest, TheChooserHandsOnEveryChosenItem) {
     EXPECT_EQ(shownOver, &panelWindow);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, QStringList{QString::fromStdString(notes.string())});
+}
+
+// A typed name of nothing that exists leaves the chooser open, with no message box of its own
+// (over the panel's popover an ordinary window would close both), and it changes no files.
+TEST_F(SystemServicesTest, TheChooserKeepsANameOfNothingAndChangesNoFiles) {
+    QWidget panelWindow;
+    bool stayed = false, boxed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::ReadOnly));
+        dialog->selectFile(QString::fromStdString((root() / "Applications" / "Nowhere").string()));
+        QTimer::singleShot(100, [&] {  // a message box of the dialog's own would block here
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxed = true;
+                box->reject();
+            }
+        });
+        static_cast<QDialog*>(dialog)->accept();
+        stayed = dialog->isVisible() && QApplication::activeModalWidget() == dialog;
+        dialog->reject();
+    });
+    EXPECT_EQ(systemServices().chooseApplications(&panelWindow), std::nullopt);
+    EXPECT_TRUE(stayed) << "the chooser closed";
+    EXPECT_FALSE(boxed) << "the chooser showed a message box";
+}
+
+// A dialog over a popup (the panel's popover) nests in it as a popup of its own, framed, so the
+// popover stays open under it, and a press outside it, which would close a popup, changes
+// nothing; over an ordinary window it stays an ordinary dialog of that window.
+TEST_F(SystemServicesTest, ADialogOverAPopupNestsInItAndKeepsOutsidePressesAway) {
+    for (const Qt::WindowType holder : {Qt::Popup, Qt::Window}) {
+        SCOPED_TRACE(holder == Qt::Popup ? "over a popup" : "over a window");
+        QWidget window(nullptr, holder);
+        window.resize(330, 400);
+        auto* inside = new QWidget(&window);
+        window.show();
+        QMessageBox alert(QMessageBox::Warning, "Title", "Text");
+        putInFront(alert, inside);
+        EXPECT_EQ(alert.parentWidget(), &window);
+        EXPECT_EQ(alert.windowType(), holder == Qt::Popup ? Qt::Popup : Qt::Dialog);
+        alert.show();
+        ASSERT_TRUE(alert.isVisible());
+        // No window manager frames a popup: the nested dialog draws its own edge.
+        const QImage shown = alert.grab().toImage();
+        EXPECT_EQ(shown.pixel(0, shown.height() / 2) == alert.palette().color(QPalette::Mid).rgb(),
+                  holder == Qt::Popup);
+        QMouseEvent outside(QEvent::MouseButtonPress, QPointF(-20, -20), QPointF(-20, -20),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&alert, &outside);
+        EXPECT_TRUE(alert.isVisible()) << "a press outside closed the dialog";
+        EXPECT_TRUE(window.isVisible());
+        alert.reject();
+        EXPECT_TRUE(window.isVisible()) << "closing the dialog closed what it stood over";
+    }
 }
 
 }  // namespace
