@@ -16,6 +16,7 @@
 
 #include "host/CodeSignature.h"
 #include "host/DiskImage.h"
+#include "host/OpenedURLs.h"
 #include "host/State.h"
 #include "host/Values.h"
 
@@ -338,7 +339,7 @@ int open(const Args& args, Io io) {
     const bool isURL =
         colon != std::string::npos && colon > 0 && target[0] != '/' && target.find('/') > colon;
     if (isURL) {
-        recordOpenedURL(target);
+        openedurls::record(target);
         return 0;
     }
     std::error_code ec;
@@ -352,14 +353,6 @@ int open(const Args& args, Io io) {
 }
 
 }  // namespace
-
-void recordOpenedURL(const std::string& url) {
-    host::update([&](Json& state) {
-        Json& opened = state["openedURLs"];
-        if (!opened.is_array()) opened = Json::array();
-        opened.push_back(url);
-    });
-}
 
 int run(const std::string& name, const Args& args, std::ostream& out, std::ostream& err,
         std::span<const Extra> extra) {

@@ -37,7 +37,4 @@ struct Extra {
 int run(const std::string& name, const std::vector<std::string>& args, std::ostream& out,
         std::ostream& err, std::span<const Extra> extra = {});
 
-// Notes a URL the system was asked to open, after those before it in "openedURLs".
-void recordOpenedURL(const std::string& url);
-
 }  // namespace host::tools

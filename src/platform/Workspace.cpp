@@ -12,8 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include "host/OpenedURLs.h"
 #include "host/Root.h"
-#include "host/StandInTools.h"
 #include "host/State.h"
 #include "host/Values.h"
 #include "platform/Bundle.h"
@@ -176,7 +176,7 @@ std::optional<std::filesystem::path> desktopOpener() {
 
 bool open(const std::string& url) {
     if (!hasScheme(url)) return false;
-    host::tools::recordOpenedURL(url);
+    host::openedurls::record(url);
     if (const auto opener = desktopOpener()) {
         const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         const auto child = process::spawn(
