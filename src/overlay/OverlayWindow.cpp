@@ -156,14 +156,18 @@ void OverlayWindow::setServerBackground() {
     grainTile.setDevicePixelRatio(1);  // the server works in pixels
     const QImage tile = composeTile(grainTile, grain_.opacity(), dimPresentation());
     const auto window = static_cast<xcb_window_t>(winId());
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
-    if (!geometry) return;
+    // A window's depth is fixed when it is made: one round trip, not one per fade step.
+    if (depth_ == 0) {
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+        if (!geometry) return;
+        depth_ = geometry->depth;
+    }
 
     // ARGB32 premultiplied in memory is the X server's 32-bit pixel on a little-endian server, for
     // the compositor's 32-bit visual and (alpha unused) the plain 24-bit one alike.
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, geometry->depth, pixmap, window, static_cast<std::uint16_t>(tile.width()),
+    xcb_create_pixmap(c, depth_, pixmap, window, static_cast<std::uint16_t>(tile.width()),
                       static_cast<std::uint16_t>(tile.height()));
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, pixmap, 0, nullptr);
@@ -174,7 +178,7 @@ void OverlayWindow::setServerBackground() {
         const int band = std::min(rows, tile.height() - y);
         xcb_put_image(
             c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<std::uint16_t>(tile.width()),
-            static_cast<std::uint16_t>(band), 0, static_cast<std::int16_t>(y), 0, geometry->depth,
+            static_cast<std::uint16_t>(band), 0, static_cast<std::int16_t>(y), 0, depth_,
             static_cast<std::uint32_t>(band * tile.bytesPerLine()), tile.constScanLine(y));
     }
     xcb_free_gc(c, gc);

@@ -8,6 +8,8 @@
 // On X11 the window holds no screen-sized buffer of its own: grain and dim are composed into one
 // tile, which the X server repeats over the window as its background (and repaints by itself
 // when the window is exposed). Elsewhere (Qt's offscreen platform) Qt paints it.
+#include <cstdint>
+
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -66,6 +68,7 @@ private:
 
     bool serverPainted_ = false;
     bool backgroundDue_ = false;
+    std::uint8_t depth_ = 0;  // the X window's, once read
     GrainLayer grain_;
     float dim_ = 0;
     QPointer<QVariantAnimation> animation_;
