@@ -1,10 +1,13 @@
 #include "system/SystemColor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "system/Dither.h"
 
@@ -116,6 +119,20 @@ MIRL_FILTER_FN(getGrayscaleIntensityFn, MAGetIntensity,
 
 #undef MIRL_FILTER_FN
 
+namespace {
+
+// The filter intensities a capture reads, each under its key; a reader is null where this
+// machine has none.
+std::array<std::pair<const char*, forms::MAGetIntensity>, 5> intensityReaders() {
+    return {{{"warmth", getWarmthFn()},
+             {"reduce", getReduceWhitePointFn()},
+             {"hue", getSingleColorHueFn()},
+             {"tintAmt", getSingleColorIntensityFn()},
+             {"grayAmt", getGrayscaleIntensityFn()}}};
+}
+
+}  // namespace
+
 void* symbol(const char* name) {
     loader::Library* lib = library();
     return lib ? loader::symbol(lib, name) : nullptr;
@@ -194,15 +211,7 @@ plist::Dict snapshot() {
         for (int category : kCategories) d[categoryKey(category)] = get(category);
     }
     if (auto get = getTypeFn()) d["type1"] = get(1);
-
-    const std::pair<const char*, forms::MAGetIntensity> intensities[] = {
-        {"warmth", getWarmthFn()},
-        {"reduce", getReduceWhitePointFn()},
-        {"hue", getSingleColorHueFn()},
-        {"tintAmt", getSingleColorIntensityFn()},
-        {"grayAmt", getGrayscaleIntensityFn()},
-    };
-    for (const auto& [key, get] : intensities) {
+    for (const auto& [key, get] : intensityReaders()) {
         if (get) d[key] = get();
     }
 
@@ -218,30 +227,25 @@ plist::Dict snapshot() {
 bool isSnapshot(const plist::Dict& d) {
     enum class Form { boolean, integer, real };
     struct Member {
-        const char* key;
+        std::string key;
         Form form;
         bool alwaysWritten;  // its source can be read here, so a snapshot has it
     };
+    // The members snapshot() writes, from the same readers.
+    std::vector<Member> members;
     const bool categories = getCategoryEnabledFn() != nullptr;
-    const Member members[] = {
-        {"cat1", Form::boolean, categories},
-        {"cat3", Form::boolean, categories},
-        {"cat4", Form::boolean, categories},
-        {"type1", Form::integer, getTypeFn() != nullptr},
-        {"warmth", Form::real, getWarmthFn() != nullptr},
-        {"reduce", Form::real, getReduceWhitePointFn() != nullptr},
-        {"hue", Form::real, getSingleColorHueFn() != nullptr},
-        {"tintAmt", Form::real, getSingleColorIntensityFn() != nullptr},
-        {"grayAmt", Form::real, getGrayscaleIntensityFn() != nullptr},
-        // Night Shift's status, dithering and uniformity may be unreadable at any one capture.
-        {"nsEnabled", Form::boolean, false},
-        {"nsStrength", Form::real, false},
-        {"dither", Form::boolean, false},
-        {"uniformity", Form::boolean, false},
-    };
+    for (int category : kCategories)
+        members.push_back({categoryKey(category), Form::boolean, categories});
+    members.push_back({"type1", Form::integer, getTypeFn() != nullptr});
+    for (const auto& [key, get] : intensityReaders())
+        members.push_back({key, Form::real, get != nullptr});
+    // Night Shift's status, dithering and uniformity may be unreadable at any one capture.
+    for (const char* key : {"nsEnabled", "dither", "uniformity"})
+        members.push_back({key, Form::boolean, false});
+    members.push_back({"nsStrength", Form::real, false});
     std::size_t found = 0;
     for (const Member& member : members) {
-        const plist::Value* v = entry(d, member.key);
+        const plist::Value* v = entry(d, member.key.c_str());
         if (!v) {
             if (member.alwaysWritten) return false;
             continue;
