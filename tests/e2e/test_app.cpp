@@ -15,11 +15,8 @@
 #include <memory>
 #include <thread>
 
-#include "Desktop.h"
-#include "host/State.h"
-#include "platform/Defaults.h"
+#include "WholeProgram.h"
 #include "support/GarbledBaselines.h"
-#include "support/HostFixture.h"
 
 namespace {
 
@@ -27,21 +24,13 @@ using namespace std::chrono_literals;
 using host::Json;
 namespace fs = std::filesystem;
 
-const fs::path kApp = fs::path(MIRL_BUNDLE_DIR) / "Contents/MacOS/Mirl Tove";
-const fs::path kMirlHost = fs::path(MIRL_TOOLS_DIR) / "mirl-host";
-const std::string kPanel = "^Mirl Tove Panel$";
-const std::string kStatusStrip = "^Mirl Tove Status$";
-// Generous: the test build runs under the sanitizers, several tests at once.
-constexpr auto kPatience = 20s;
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kPatience) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
+using mirltest::displayLook;
+using mirltest::kApp;
+using mirltest::kMirlHost;
+using mirltest::kPanel;
+using mirltest::kPatience;
+using mirltest::kStatusStrip;
+using mirltest::waitUntil;
 
 // A /proc file of a process that ends while it is read fails the read (libstdc++ throws then):
 // that process is gone, so it reads as empty.
@@ -78,21 +67,8 @@ bool alive(pid_t pid) {
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
-// What the paper look changes on the simulated Mac.
-Json displayLook(const Json& state) {
-    return {{"filters", state["filters"]}, {"nightShift", state["nightShift"]}};
-}
-
-class AppTest : public mirltest::HostFixture {
+class AppTest : public mirltest::WholeProgramTest {
 protected:
-    void SetUp() override {
-        HostFixture::SetUp();
-        desktop_ = std::make_unique<mirltest::Desktop>();
-        ASSERT_EQ(desktop_->error(), "");
-        ::setenv("XDG_RUNTIME_DIR", root().c_str(), 1);
-        baseline_ = displayLook(host::read());
-    }
-
     void TearDown() override {
         for (pid_t pid : apps_) {
             const auto guards = guardsOf(pid);
@@ -105,10 +81,7 @@ protected:
         if (HasFailure())
             for (std::size_t i = 0; i < apps_.size(); ++i)
                 std::cerr << "--- application " << i << " ---\n" << slurp(logOf(i)) << "\n";
-        desktop_.reset();
-        ::unsetenv("XDG_RUNTIME_DIR");
-        ::unsetenv("QT_QPA_PLATFORM");
-        HostFixture::TearDown();
+        WholeProgramTest::TearDown();
     }
 
     fs::path logOf(std::size_t index) const {
@@ -127,11 +100,7 @@ protected:
         return mirltest::waitExit(pid, timeout);
     }
 
-    static platform::Defaults domain() { return *platform::Defaults::suite("app.mirl.Screen"); }
     static bool has(const char* key) { return domain().object(key).has_value(); }
-
-    bool paperLookShown() const { return displayLook(host::read()) != baseline_; }
-    bool panelShown() const { return desktop_->windowVisible(kPanel); }
 
     // Clicks the status strip's button (the strip's window is the button with a 4-pixel margin).
     bool clickStatusItem() const {
@@ -158,9 +127,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return desktop_->windowVisible(kStatusStrip); }));
     }
 
-    std::unique_ptr<mirltest::Desktop> desktop_;
     std::vector<pid_t> apps_;
-    Json baseline_;
 };
 
 // The mean distance of two screenshots' pixels, 0 to 255.

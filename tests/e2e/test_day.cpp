@@ -14,10 +14,7 @@
 #include <memory>
 #include <thread>
 
-#include "Desktop.h"
-#include "host/State.h"
-#include "platform/Defaults.h"
-#include "support/HostFixture.h"
+#include "WholeProgram.h"
 
 namespace {
 
@@ -26,40 +23,24 @@ using Clock = std::chrono::steady_clock;
 using host::Json;
 namespace fs = std::filesystem;
 
-const fs::path kApp = fs::path(MIRL_BUNDLE_DIR) / "Contents/MacOS/Mirl Tove";
-const fs::path kMirlHost = fs::path(MIRL_TOOLS_DIR) / "mirl-host";
+using mirltest::kApp;
+using mirltest::kMirlHost;
+using mirltest::kPanel;
+using mirltest::kStatusStrip;
+using mirltest::waitUntil;
+
 const std::string kOverlay = "^Mirl Tove overlay$";
-const std::string kPanel = "^Mirl Tove Panel$";
-const std::string kStatusStrip = "^Mirl Tove Status$";
 const std::string kHotKey = "ctrl+alt+super+Escape";
-constexpr auto kPatience = 20s;
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kPatience,
-               std::chrono::milliseconds step = 20ms) {
-    const auto deadline = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(step);
-    }
-    return true;
-}
-
-Json displayLook(const Json& state) {
-    return {{"filters", state["filters"]}, {"nightShift", state["nightShift"]}};
-}
 
 double millisSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-class DayTest : public mirltest::HostFixture {
+class DayTest : public mirltest::WholeProgramTest {
 protected:
     void SetUp() override {
-        HostFixture::SetUp();
-        desktop_ = std::make_unique<mirltest::Desktop>();
-        ASSERT_EQ(desktop_->error(), "");
-        ::setenv("XDG_RUNTIME_DIR", root().c_str(), 1);
-        baseline_ = displayLook(host::read());
+        WholeProgramTest::SetUp();
+        if (HasFatalFailure()) return;
         domain().set("toveOpened", true);  // no first-launch panel over the desktop
     }
 
@@ -75,19 +56,15 @@ protected:
                 std::cerr << "--- application ---\n" << log.rdbuf() << "\n";
             }
         }
-        desktop_.reset();
-        ::unsetenv("XDG_RUNTIME_DIR");
-        HostFixture::TearDown();
+        WholeProgramTest::TearDown();
     }
 
-    static platform::Defaults domain() { return *platform::Defaults::suite("app.mirl.Screen"); }
     static std::optional<bool> enabledSaved() {
         const auto value = domain().object("enabled");
         if (!value || !value->asBool()) return std::nullopt;
         return *value->asBool();
     }
 
-    bool paperLookShown() const { return displayLook(host::read()) != baseline_; }
     bool overlayShown() const { return desktop_->windowVisible(kOverlay); }
 
     void launch() {
@@ -121,7 +98,6 @@ protected:
         return above();
     }
 
-    bool panelShown() const { return desktop_->windowVisible(kPanel); }
     bool openPanel() const {
         if (panelShown()) return true;
         const QRect strip = desktop_->windowGeometry(kStatusStrip);
@@ -129,9 +105,7 @@ protected:
                waitUntil([&] { return panelShown(); }, 5s);
     }
 
-    std::unique_ptr<mirltest::Desktop> desktop_;
     pid_t app_ = -1;
-    Json baseline_;
 };
 
 TEST_F(DayTest, TheDesktopHotKeyFlipsThePaperScreenBothWays) {
