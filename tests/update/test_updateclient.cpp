@@ -43,7 +43,7 @@ QByteArray gzipOfZeros(qint64 bytes) {
     return packed;
 }
 
-// The bomb: 1 GiB of text in about a megabyte. Made once.
+// A bomb: 1 GiB of text in about a megabyte on the wire. Made once.
 const QByteArray& gzipBomb() {
     static const QByteArray bomb = gzipOfZeros(qint64{1} << 30);
     return bomb;
