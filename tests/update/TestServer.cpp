@@ -76,6 +76,22 @@ QByteArray pem(EVP_PKEY* key) {
 
 }  // namespace
 
+Reply endless(Reply head, QByteArray piece) {
+    head.announceLength = false;
+    head.more = [piece] { return piece; };
+    return head;
+}
+
+Reply headersThatNeverEnd() {
+    Reply reply = endless(Reply{200}, "X-Filler: " + QByteArray(8 * 1024, 'h') + "\r\n");
+    reply.closeHeaders = false;
+    return reply;
+}
+
+QByteArray chunk(qint64 bytes) {
+    return QByteArray::number(bytes, 16) + "\r\n" + QByteArray(bytes, 'c') + "\r\n";
+}
+
 TestAuthority TestAuthority::make() {
     Key caKey, serverKey;
     X509* ca = makeCertificate("Mirl Test Authority", caKey.key, nullptr, caKey.key, 1);
@@ -128,10 +144,26 @@ void TestServer::serve(QTcpSocket* socket) {
         for (const auto& [name, value] : reply.headers) text += name + ": " + value + "\r\n";
         if (reply.announceLength)
             text += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-        text += "Connection: close\r\n\r\n" + reply.body;
-        QTimer::singleShot(reply.delayMs, socket, [socket, text] {
+        text += "Connection: close\r\n";
+        if (reply.closeHeaders) text += "\r\n" + reply.body;
+        QTimer::singleShot(reply.delayMs, socket, [socket, text, more = reply.more] {
             socket->write(text);
-            socket->disconnectFromHost();
+            if (!more) {
+                socket->disconnectFromHost();
+                return;
+            }
+            auto* ssl = static_cast<QSslSocket*>(socket);
+            const auto feed = [ssl, more] {
+                constexpr qint64 kAhead = 256 * 1024;
+                while (ssl->state() == QAbstractSocket::ConnectedState &&
+                       ssl->bytesToWrite() + ssl->encryptedBytesToWrite() < kAhead) {
+                    const QByteArray piece = more();
+                    if (piece.isEmpty()) return;
+                    ssl->write(piece);
+                }
+            };
+            connect(ssl, &QSslSocket::encryptedBytesWritten, ssl, feed);
+            feed();
         });
     });
 }

@@ -89,6 +89,44 @@ void makeImage(const fs::path& source, const fs::path& image) {
     ASSERT_EQ(tool({"hdiutil", "create", "-srcfolder", source.string(), "-ov", image.string()}), 0);
 }
 
+std::int64_t peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+    return -1;
+}
+
+bool resetPeakResident() {
+    return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+
+MemoryRise::MemoryRise() {
+    start_ = peak_ = std::int64_t(__sanitizer_get_current_allocated_bytes());
+}
+
+void MemoryRise::sample() {
+    peak_ = std::max(peak_, std::int64_t(__sanitizer_get_current_allocated_bytes()));
+}
+
+std::int64_t MemoryRise::kib() {
+    sample();
+    return (peak_ - start_) / 1024;
+}
+#else
+MemoryRise::MemoryRise() {
+    if (resetPeakResident()) start_ = peakResidentKiB();
+}
+
+void MemoryRise::sample() {}
+
+std::int64_t MemoryRise::kib() {
+    return start_ < 0 ? -1 : peakResidentKiB() - start_;
+}
+#endif
+
 std::string fileSha256(const fs::path& file) {
     QFile in(QString::fromStdString(file.string()));
     if (!in.open(QIODevice::ReadOnly)) return {};

@@ -39,6 +39,24 @@ void sign(const fs::path& bundle, const std::string& identity);
 // An image of the folder `source`.
 void makeImage(const fs::path& source, const fs::path& image);
 
+// The most this process has held at once (KiB) since the count was last reset, and the reset;
+// false when the count cannot be reset.
+std::int64_t peakResidentKiB();
+bool resetPeakResident();
+
+// How far what this process holds rises from now on: its peak resident memory, or under
+// AddressSanitizer, whose quarantine keeps freed blocks resident, the peak of its live heap
+// among the samples taken.
+class MemoryRise {
+public:
+    MemoryRise();
+    void sample();
+    std::int64_t kib();  // -1: not measured
+
+private:
+    std::int64_t start_ = -1, peak_ = -1;  // bytes
+};
+
 std::string fileSha256(const fs::path& file);
 // Every path below `root` with its kind, mode and contents digest: equal trees, equal text.
 std::string treeDigest(const fs::path& root);

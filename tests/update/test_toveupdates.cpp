@@ -234,14 +234,6 @@ TEST_F(ToveUpdatesTest, AVersionRecordPastTheBoundIsRefusedAsItArrives) {
     }
 }
 
-// The most this process has held at once since the count was last reset.
-std::int64_t peakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
-    return -1;
-}
-
 TEST_F(ToveUpdatesTest, AHundredMegabyteFeedIsNeverHeldNorHoldsUpTheMainThread) {
     const fs::path feed = tmp / "version.json";
     {
@@ -250,7 +242,7 @@ TEST_F(ToveUpdatesTest, AHundredMegabyteFeedIsNeverHeldNorHoldsUpTheMainThread) 
     }
     platform::Defaults::standard().set("toveUpdateURL", "file://" + feed.string());
     auto& u = make();
-    ASSERT_TRUE(std::ofstream("/proc/self/clear_refs") << "5") << "the peak cannot be reset";
+    ASSERT_TRUE(resetPeakResident()) << "the peak cannot be reset";
     const std::int64_t before = peakResidentKiB();
 
     // The main thread's longest pause while the check runs.
@@ -273,6 +265,17 @@ TEST_F(ToveUpdatesTest, AHundredMegabyteFeedIsNeverHeldNorHoldsUpTheMainThread) 
     EXPECT_FALSE(u.available());
     EXPECT_LT(grewKiB, 16 * 1024) << "the feed was taken in";
     EXPECT_LT(longestMs, 100);
+}
+
+TEST_F(ToveUpdatesTest, AFeedWhoseHeadersNeverEndCannotBeChecked) {
+    auto& u = make();
+    server.respond = [](const Request&) { return headersThatNeverEnd(); };
+    QElapsedTimer clock;
+    clock.start();
+    checkAndWait(true);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(u.answer(), std::optional<std::string>("Couldn't check. Try again later."));
+    EXPECT_FALSE(u.available());
 }
 
 TEST_F(ToveUpdatesTest, AFileThatIsNoRegularFileIsNotOpened) {
@@ -408,6 +411,20 @@ TEST_F(ToveUpdatesInstallTest, ADownloadRefusedByTheServerFails) {
     EXPECT_EQ(u.stage().kind, Kind::downloading);
     ASSERT_TRUE(waitUntil([&] { return u.stage().kind == Kind::failed; }));
     EXPECT_EQ(u.stage().message, "The download didn't finish (the server said no).");
+    for (const auto& entry : fs::directory_iterator(tmp))
+        EXPECT_EQ(entry.path().filename(), "feed.json");
+}
+
+TEST_F(ToveUpdatesInstallTest, ADownloadWhoseHeadersNeverEndFails) {
+    auto& u = make();
+    makeRunningCopy(root() / "Apps" / "Mirl Tove.app");
+    offer(server.url("/a.dmg").toStdString(), "ab");
+    server.respond = [](const Request&) { return headersThatNeverEnd(); };
+    u.install();
+    ASSERT_TRUE(waitUntil([&] { return u.stage().kind == Kind::failed; }, std::chrono::seconds(5)));
+    EXPECT_EQ(u.stage().message,
+              "The download didn't finish (the reply's headers run past 65536 bytes or 100 "
+              "lines).");
     for (const auto& entry : fs::directory_iterator(tmp))
         EXPECT_EQ(entry.path().filename(), "feed.json");
 }
