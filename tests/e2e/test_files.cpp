@@ -47,7 +47,8 @@ protected:
     void TearDown() override {
         for (std::size_t i = 0; i < started_.size(); ++i) {
             const pid_t pid = started_[i];
-            if (!mirltest::waitExit(pid, 0ms)) {
+            // Not yet reaped: still running, or ended without a test waiting for it.
+            if (::kill(pid, 0) == 0 && !mirltest::waitExit(pid, 0ms)) {
                 ::kill(pid, SIGCONT);
                 ::kill(pid, SIGTERM);
                 if (!mirltest::waitExit(pid, 10s)) {
@@ -95,7 +96,7 @@ protected:
     // A look of the user's own, which only a restore from the real baseline puts back.
     host::Json setOwnLook() {
         host::set("nightShift.enabled", true);
-        host::set("nightShift.strength", 0.7);
+        host::set("nightShift.strength", 0.75);  // exact as the float it is kept as
         host::set("filters.categories.3", true);
         host::set("filters.reduceWhitePoint", 0.4);
         return displayLook(host::read());
