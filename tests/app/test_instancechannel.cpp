@@ -99,6 +99,31 @@ TEST_F(InstanceChannelTest, ItHoldsAFewConnectionsAndClosesSilentOnes) {
     EXPECT_TRUE(sent);
 }
 
+// A full channel closes a new connection unanswered: the second launch asks again until a place
+// frees, and only an answer counts as asked.
+TEST_F(InstanceChannelTest, AFullChannelIsAskedAgainUntilAPlaceFrees) {
+    InstanceChannel channel({.connections = 2, .idleMs = 1500});
+    ASSERT_TRUE(channel.listen(name()));
+    QSignalSpy spy(&channel, &InstanceChannel::reopenRequested);
+    std::vector<std::unique_ptr<QLocalSocket>> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(std::make_unique<QLocalSocket>());
+        held.back()->connectToServer(name());
+    }
+    ASSERT_TRUE(spinUntil([&] { return channel.connectionCount() == 2; }));
+
+    bool sent = true;
+    std::thread early([&] { sent = InstanceChannel::askToReopen(name(), 200); });
+    spinFor(400ms);
+    early.join();
+    EXPECT_FALSE(sent) << "a connection closed unanswered counted as asked";
+
+    std::thread later([&] { sent = InstanceChannel::askToReopen(name(), 4000); });
+    EXPECT_TRUE(spinUntil([&] { return spy.count() == 1; }, 4s));
+    later.join();
+    EXPECT_TRUE(sent);
+}
+
 TEST_F(InstanceChannelTest, NobodyListeningGivesUpInTime) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(InstanceChannel::askToReopen(name(), 300));
