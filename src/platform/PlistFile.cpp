@@ -135,7 +135,7 @@ void update(const std::filesystem::path& file, const std::function<void(plist::D
     }
 
     plist::Dict dict;
-    bool keepAside = false;
+    bool keptAsideFirst = false;
     if (held) {
         dict = *held;
     } else if (first && current.status == atomicfile::Contents::Status::Unreadable) {
@@ -144,7 +144,7 @@ void update(const std::filesystem::path& file, const std::function<void(plist::D
             cannot = "Could not read the preferences file " + file.string() + ": " +
                      describe(current.error) + "; left it as it is";
     } else {
-        keepAside = true;
+        keptAsideFirst = true;
         if (!first) dict = decode(known.bytes).value_or(plist::Dict{});
     }
     applyChanges(dict, known.unsaved);
@@ -171,7 +171,7 @@ void update(const std::filesystem::path& file, const std::function<void(plist::D
                    " would grow past what a reader takes; dropped the change");
             return;
         }
-        if (keepAside) {
+        if (keptAsideFirst) {
             if (auto kept = atomicfile::keepAside(file)) {
                 const std::string why = atomicfile::whyNotRead(current);
                 report("The preferences file " + file.string() +
