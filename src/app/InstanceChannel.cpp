@@ -8,7 +8,10 @@
 
 namespace {
 const QByteArray kReopen = QByteArrayLiteral("reopen\n");
+const QByteArray kTaken = QByteArrayLiteral("taken\n");
 constexpr qint64 kMaxMessage = 64;
+// Past a full channel's silent connections, which free their places after idleMs.
+constexpr int kAskBeyondIdleMs = 3000;
 }  // namespace
 
 InstanceChannel::InstanceChannel(QObject* parent) : InstanceChannel(Limits(), parent) {}
@@ -46,26 +49,34 @@ void InstanceChannel::accept() {
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine() && socket->bytesAvailable() < kMaxMessage) return;
             const QByteArray message = socket->readLine(kMaxMessage);
-            socket->disconnectFromServer();
+            if (message == kReopen) socket->write(kTaken);
+            socket->disconnectFromServer();  // once the answer is out
             if (message == kReopen) emit reopenRequested();
         });
     }
 }
 
+bool InstanceChannel::askToReopen(const QString& path) {
+    return askToReopen(path, Limits().idleMs + kAskBeyondIdleMs);
+}
+
 bool InstanceChannel::askToReopen(const QString& path, int waitMs) {
     if (path.isEmpty()) return false;
     const QDeadlineTimer deadline(waitMs);
+    const auto left = [&] {
+        return static_cast<int>(std::max<qint64>(1, deadline.remainingTime()));
+    };
     while (true) {
         QLocalSocket socket;
         socket.connectToServer(path);
-        if (socket.waitForConnected(
-                static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
+        if (socket.waitForConnected(left())) {
             socket.write(kReopen);
-            const bool sent = socket.waitForBytesWritten(500);
-            socket.disconnectFromServer();
-            return sent;
+            // A full channel closes the connection unanswered: ask again.
+            while (!socket.canReadLine() && socket.waitForReadyRead(left())) {
+            }
+            if (socket.canReadLine()) return socket.readLine(kMaxMessage) == kTaken;
         }
-        // The running instance may not be listening yet.
+        // The running instance may not be listening yet, or has no place for us now.
         if (deadline.hasExpired()) return false;
         QThread::msleep(50);
     }

@@ -1,10 +1,11 @@
 #pragma once
 // How a second launch asks the running instance to show its panel: a local socket at
 // platform::instance::channelPath(), in a folder only this user can enter. The running instance
-// acts on the one message it knows and drops anything else. It holds a few connections at once
-// and closes one that stays silent; what comes beyond that bound is closed at once. The second
-// launch waits briefly for an instance that is still starting, then gives up; it exits either
-// way.
+// acts on the one message it knows, answers that it took it, and drops anything else unanswered.
+// It holds a few connections at once and closes one that stays silent; what comes beyond that
+// bound is closed at once, unanswered. The second launch asks again until it is answered, for a
+// while longer than a silent connection is held (an instance that is still starting, or whose
+// channel is full), then gives up.
 #include <QObject>
 #include <QString>
 
@@ -25,8 +26,10 @@ public:
     // the instance claim, so no live instance owns it). False when listening failed.
     bool listen(const QString& path);
 
-    // Sends the reopen request; true when the running instance took it.
-    static bool askToReopen(const QString& path, int waitMs = 3000);
+    // Sends the reopen request; true when the running instance answered that it took it. The
+    // first form asks for 3 s longer than the default Limits hold a silent connection.
+    static bool askToReopen(const QString& path);
+    static bool askToReopen(const QString& path, int waitMs);
 
     // The connections held now.
     int connectionCount() const { return open_; }

@@ -36,11 +36,15 @@ QString channelOf(const std::string& identifier) {
     return path ? QString::fromStdString(path->string()) : QString();
 }
 
-// A second launch: nothing is shown; the running instance is asked to show its panel.
+// A second launch: nothing is shown; the running instance is asked to show its panel. Not
+// reaching it is a failure, said in one line.
 int handOver(int argc, char** argv, const std::string& identifier) {
     QCoreApplication core(argc, argv);
-    InstanceChannel::askToReopen(channelOf(identifier));
-    return 0;
+    if (InstanceChannel::askToReopen(channelOf(identifier))) return 0;
+    std::fprintf(stderr,
+                 "Mirl Tove: another instance is running but could not be asked to show its "
+                 "panel\n");
+    return 1;
 }
 
 }  // namespace

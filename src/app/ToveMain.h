@@ -1,6 +1,7 @@
 #pragma once
 // The process entry: one instance per bundle identifier (a second launch asks the first to show
-// its panel and exits with status 0 at once), an alert instead of a start while the maker's full
+// its panel and exits with status 0 once it was answered, with status 1 and a line on standard
+// error when it could not ask it), an alert instead of a start while the maker's full
 // application runs, and otherwise the application with its delegate until it quits.
 #include <sys/types.h>
 #include <string>

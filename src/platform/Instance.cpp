@@ -69,13 +69,9 @@ void pruneEntries(host::Json& state, const std::string& identifier, pid_t self) 
 }  // namespace
 
 std::optional<Claim> claim(const std::string& bundleIdentifier) {
-    std::filesystem::path path;
-    try {
-        path = host::ensureDir(host::root() / "Launch") / (fileName(bundleIdentifier) + ".lock");
-    } catch (const std::filesystem::filesystem_error& e) {
-        errno = e.code().value() ? e.code().value() : EIO;
-        return std::nullopt;
-    }
+    // A folder that cannot be made fails the open below, with errno saying why.
+    const std::filesystem::path path =
+        host::ensureDir(host::root() / "Launch") / (fileName(bundleIdentifier) + ".lock");
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return std::nullopt;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -137,9 +137,14 @@ std::optional<std::filesystem::path> urlForApplication(const std::string& bundle
     if (bundleIdentifier.empty()) return std::nullopt;
     std::error_code ec;
     std::vector<fs::path> bundles;
-    for (const auto& entry : fs::directory_iterator(applicationsDirectory(), ec))
-        if (entry.path().extension() == ".app" && entry.is_directory(ec))
-            bundles.push_back(entry.path());
+    // A folder that fails while it is listed ends the list there, as one that cannot be opened
+    // gives none.
+    for (auto it = fs::directory_iterator(applicationsDirectory(), ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        std::error_code unreadable;  // an entry that cannot be looked at is no bundle
+        if (it->path().extension() == ".app" && it->is_directory(unreadable))
+            bundles.push_back(it->path());
+    }
     std::sort(bundles.begin(), bundles.end());
     for (const auto& bundle : bundles)
         if (bundleInfo(bundle).identifier == bundleIdentifier) return bundle;

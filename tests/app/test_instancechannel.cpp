@@ -73,8 +73,10 @@ TEST_F(InstanceChannelTest, OtherMessagesAreDropped) {
     EXPECT_EQ(spy.count(), 1) << "only a whole first line \"reopen\" counts";
 }
 
-TEST_F(InstanceChannelTest, ItHoldsAFewConnectionsAndClosesSilentOnes) {
-    InstanceChannel channel({.connections = 3, .idleMs = 400});
+// Beyond its bound a connection is closed unanswered, which is no answer: the second launch asks
+// again until a silent one is closed and a place frees.
+TEST_F(InstanceChannelTest, ItHoldsAFewConnectionsClosesSilentOnesAndThenAnswers) {
+    InstanceChannel channel({.connections = 3, .idleMs = 1500});
     ASSERT_TRUE(channel.listen(name()));
     QSignalSpy spy(&channel, &InstanceChannel::reopenRequested);
     std::vector<std::unique_ptr<QLocalSocket>> idle;
@@ -89,14 +91,19 @@ TEST_F(InstanceChannelTest, ItHoldsAFewConnectionsAndClosesSilentOnes) {
     };
     EXPECT_TRUE(spinUntil([&] { return closed() == 17; })) << closed();
     EXPECT_EQ(channel.connectionCount(), 3);
-    EXPECT_TRUE(spinUntil([&] { return closed() == 20; }, 3s)) << "the silent ones stay";
-    EXPECT_EQ(channel.connectionCount(), 0);
 
-    bool sent = false;
+    bool sent = true;
+    std::thread early([&] { sent = InstanceChannel::askToReopen(name(), 200); });
+    spinFor(400ms);
+    early.join();
+    EXPECT_FALSE(sent) << "a connection closed unanswered counted as asked";
+
     std::thread second([&] { sent = InstanceChannel::askToReopen(name()); });
-    EXPECT_TRUE(spinUntil([&] { return spy.count() == 1; }));
+    EXPECT_TRUE(spinUntil([&] { return spy.count() == 1; }, 5s));
     second.join();
     EXPECT_TRUE(sent);
+    EXPECT_TRUE(spinUntil([&] { return closed() == 20; })) << "the silent ones stay";
+    EXPECT_TRUE(spinUntil([&] { return channel.connectionCount() == 0; }));
 }
 
 TEST_F(InstanceChannelTest, NobodyListeningGivesUpInTime) {

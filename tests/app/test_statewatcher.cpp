@@ -1,13 +1,12 @@
 // Outside changes of the simulated Mac become events; the application's own writes do not.
 #include <QSignalSpy>
-#include <filesystem>
-#include <fstream>
 
 #include "AppFixture.h"
 #include "host/State.h"
 #include "platform/DisplayReconfiguration.h"
 #include "platform/PowerSources.h"
 #include "platform/qt/StateWatcher.h"
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -64,14 +63,22 @@ TEST_F(StateWatcherTest, KeepsWatchingAcrossReplacesAndResets) {
     EXPECT_EQ(calls(spy).back(), Call(8, cg::kDisplayRemoveFlag));
 }
 
+// Whatever takes the state file's place (a link in a loop or to nothing, a folder, garbage...),
+// the watcher reads it as a fresh machine and watches on.
 TEST_F(StateWatcherTest, AnUnreadableStateFileReadsAsAFreshMachine) {
-    attach(7);
-    StateWatcher watcher;
-    QSignalSpy spy(&watcher, &StateWatcher::displayReconfigured);
-    { std::ofstream(root() / "state.json.new") << "{ not json"; }
-    std::filesystem::rename(root() / "state.json.new", root() / "state.json");
-    ASSERT_TRUE(spinUntil([&] { return spy.count() == 2; }));
-    EXPECT_EQ(calls(spy).back(), Call(7, cg::kDisplayRemoveFlag));
+    for (const auto& row : mirltest::oddfiles::all()) {
+        SCOPED_TRACE(row.name);
+        host::reset();
+        attach(7);
+        StateWatcher watcher;
+        QSignalSpy spy(&watcher, &StateWatcher::displayReconfigured);
+        row.place(root() / "state.json");
+        ASSERT_TRUE(spinUntil([&] { return spy.count() == 2; }));
+        EXPECT_EQ(calls(spy).back(), Call(7, cg::kDisplayRemoveFlag));
+        attach(8);  // keeps the file aside and puts a sound one in its place
+        ASSERT_TRUE(spinUntil([&] { return spy.count() == 4; }));
+        EXPECT_EQ(calls(spy).back(), Call(8, cg::kDisplayAddFlag));
+    }
 }
 
 TEST_F(StateWatcherTest, PowerChangesBecomePowerSourceNotifications) {

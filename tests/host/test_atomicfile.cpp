@@ -102,17 +102,18 @@ TEST_F(AtomicFile, KeepAsideMovesWhatTakesNoLinkAndTellsAGoneFile) {
 }
 
 // The shared reader and both stores built on it, with each odd file in place: nothing waits,
-// crashes or grows without bound; the stores read it as fresh and keep it aside at the next
-// change.
+// crashes or grows without bound; the stores read it as fresh (a preferences file this process
+// opens for the first time) and keep it aside at the next change.
 TEST_F(AtomicFile, OddFilesAreRefusedInBoundedTimeAndKeptAside) {
     namespace odd = mirltest::oddfiles;
     const fs::path plain = root() / "odd";
     const fs::path state = root() / "state.json";
-    const fs::path prefs = host::ensureDir(host::preferencesDir()) / "test.odd.plist";
     std::size_t n = 0;
     for (const auto& row : odd::all()) {
         SCOPED_TRACE(row.name);
         ++n;
+        const fs::path prefs =
+            host::ensureDir(host::preferencesDir()) / ("test.odd" + std::to_string(n) + ".plist");
         const auto started = std::chrono::steady_clock::now();
 
         row.place(plain);
@@ -138,7 +139,7 @@ TEST_F(AtomicFile, OddFilesAreRefusedInBoundedTimeAndKeptAside) {
         platform::plistfile::update(prefs, [](plist::Dict& d) { d["k"] = 1; });
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(platform::plistfile::read(prefs), (plist::Dict{{"k", 1}}));
-        EXPECT_EQ(odd::keptAside(prefs).size(), n);
+        EXPECT_EQ(odd::keptAside(prefs).size(), 1u);
 
         // The log in its place costs a line at most, and reading it back ends.
         row.place(root() / "log.jsonl");

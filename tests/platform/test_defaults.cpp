@@ -18,6 +18,7 @@
 #include "platform/Bundle.h"
 #include "platform/CFPreferences.h"
 #include "platform/Defaults.h"
+#include "platform/PlistFile.h"
 #include "platform/PrefsCases.h"
 #include "platform/UnifiedLog.h"
 #include "support/HostFixture.h"
@@ -144,6 +145,77 @@ TEST_F(DefaultsTest, AMalformedFileReadsEmptyAndIsKeptAsideOnTheNextWrite) {
                    e.message.find(file.string()) != std::string::npos &&
                    e.message.find(kept[0].string()) != std::string::npos;
         }));
+    }
+}
+
+// What this process wrote outlives its file turning into one no reader takes: it reads back from
+// memory, and the next write keeps the file aside and puts the whole domain back with the change.
+TEST_F(DefaultsTest, ADomainWhoseFileTurnsUnreadableIsWrittenBackWhole) {
+    namespace odd = mirltest::oddfiles;
+    const plist::Dict written{{"baseline", plist::Dict{{"nsEnabled", true}}}, {"opened", true}};
+    int n = 0;
+    for (const auto& row : odd::all()) {
+        SCOPED_TRACE(row.name);
+        const std::string domain = "test.turned" + std::to_string(n++);
+        const fs::path file = prefs() / (domain + ".plist");
+        auto d = suite(domain);
+        d.update([&](plist::Dict& dict) { dict = written; });
+        row.place(file);
+        EXPECT_EQ(d.dictionaryRepresentation(), written);
+
+        d.set("enabled", false);
+        ASSERT_EQ(odd::keptAside(file).size(), 1u);
+        plist::Dict expected = written;
+        expected["enabled"] = false;
+        EXPECT_EQ(platform::plistfile::decode(slurp(file)), expected) << "not on disk whole";
+    }
+
+    // A file that is gone is a domain removed: nothing comes back.
+    auto d = suite("test.turned0");
+    fs::remove(prefs() / "test.turned0.plist");
+    EXPECT_TRUE(d.dictionaryRepresentation().empty());
+    d.set("k", 1);
+    EXPECT_EQ(d.dictionaryRepresentation(), (plist::Dict{{"k", 1}}));
+}
+
+// A change that cannot be put in the file stays this process's own: it reads back, goes in with
+// the next write that can be put in place, and its failure is logged once.
+TEST_F(DefaultsTest, AChangeTheFileRefusesIsKeptAndGoesInWithALaterWrite) {
+    for (const char* in : {".lock", ".tmp"}) {  // no lock to take; no new file to put in place
+        SCOPED_TRACE(in);
+        const std::string domain = std::string("test.refused") + in;
+        const fs::path file = prefs() / (domain + ".plist");
+        auto d = suite(domain);
+        d.set("gone", 1);
+        const fs::path obstacle = file.string() + in;
+        const auto block = [&] {
+            fs::remove(obstacle);
+            fs::create_directory(obstacle);
+        };
+        block();
+        d.set("baseline", 7);
+        d.remove("gone");
+        d.set("later", 8);
+        EXPECT_EQ(d.dictionaryRepresentation(), (plist::Dict{{"baseline", 7}, {"later", 8}}));
+        EXPECT_EQ(mirltest::runProgram(kProbe, {"expect", domain, "gone", "1"}), 0);
+        EXPECT_NE(mirltest::runProgram(kProbe, {"expect", domain, "baseline", "7"}), 0);
+        const auto told = [&] {
+            auto entries = platform::unifiedlog::entries();
+            return std::count_if(entries.begin(), entries.end(), [&](const auto& e) {
+                return e.message.find(file.string()) != std::string::npos &&
+                       e.message.find("kept the change in memory") != std::string::npos;
+            });
+        };
+        EXPECT_EQ(told(), 1);
+
+        fs::remove(obstacle);
+        d.set("after", 9);
+        EXPECT_EQ(platform::plistfile::decode(slurp(file)),
+                  (plist::Dict{{"baseline", 7}, {"later", 8}, {"after", 9}}));
+        block();
+        d.set("after", 10);
+        EXPECT_EQ(told(), 2) << "a new failure after a write that went in is told again";
+        fs::remove(obstacle);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Limits.h"
@@ -122,8 +123,17 @@ inline const std::vector<OddFile>& all() {
          [](const auto& file) { spill(file, deepBinaryPlist(kDeep)); }},
         {"DeepXmlPlist", kPreferences, [](const auto& file) { spill(file, deepXmlPlist(kDeep)); }},
         {"NotUtf8XmlPlist", kPreferences, [](const auto& file) { spill(file, notUtf8XmlPlist()); }},
+        {"Garbage", 0, [](const auto& file) { spill(file, "\x01\x02 neither JSON nor a plist"); }},
     };
     return rows;
+}
+
+// The row of that name (the first row when none has it).
+inline const OddFile& named(std::string_view name) {
+    const auto& rows = all();
+    for (const auto& row : rows)
+        if (name == row.name) return row;
+    return rows.front();
 }
 
 // The files kept aside beside `file` so far (<file>.corrupt-...).

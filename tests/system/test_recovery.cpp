@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/Root.h"
 #include "host/State.h"
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
@@ -66,6 +68,24 @@ protected:
 
     platform::Defaults d = Domain::open();
 };
+
+// A baseline the store cannot take is kept in this process's memory of the domain: the restore
+// puts the display back from it all the same.
+TEST_F(RecoveryTest, ABaselineTheStoreRefusesIsRestoredFromMemory) {
+    host::set("nightShift.enabled", true);
+    host::set("filters.categories.3", true);
+    host::set("filters.reduceWhitePoint", 0.4);
+    const auto look = [] { return Json{host::read()["filters"], host::read()["nightShift"]}; };
+    const Json own = look();
+    const auto file = host::preferencesDir() / (std::string(Domain::name) + ".plist");
+    std::filesystem::create_directories(file.string() + ".tmp");  // no write is put in place
+    Recovery::saveBaseline(d, false);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    SystemColor::reset();
+    restore();
+    EXPECT_EQ(look(), own);
+    EXPECT_FALSE(d.object(Recovery::baselineKey));
+}
 
 TEST_F(RecoveryTest, DomainIsSharedByTheApplicationAndOtherProcesses) {
     platform::bundle::setMainIdentifierForTesting(std::string(Domain::name));

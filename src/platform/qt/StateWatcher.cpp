@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -37,12 +38,14 @@ StateWatcher::StateWatcher(QObject* parent) : QObject(parent) {
 
 // An atomic replace puts a new file at the path: the watch on the old one goes with it, so the
 // path is added again whenever it is missing from the list. The directory watch sees a state
-// file that did not exist yet.
+// file that did not exist yet, and the one that replaces a path no file can be watched at (a
+// link in a loop or to nothing, a folder), which reads as fresh.
 void StateWatcher::arm() {
     const QString dir = QString::fromStdString(host::ensureDir(host::root()).string());
     if (!files_.directories().contains(dir)) files_.addPath(dir);
     const QString file = statePath();
-    if (!files_.files().contains(file) && std::filesystem::exists(file.toStdString()))
+    std::error_code ec;
+    if (!files_.files().contains(file) && std::filesystem::is_regular_file(file.toStdString(), ec))
         files_.addPath(file);
 }
 
