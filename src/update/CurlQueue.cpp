@@ -1,17 +1,13 @@
 #include "update/CurlQueue.h"
 
 #include <QSocketNotifier>
-#include <mutex>
+
+#include "update/Curl.h"
 
 namespace update {
 namespace {
 
-// Before the first handle anywhere in the process; never undone (the library's globals stay
-// for the process's life).
-void initialiseOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+using curl::lib;
 
 // A notifier may be the one whose signal is being delivered: it goes once that is over.
 void retire(QSocketNotifier*& notifier) {
@@ -24,21 +20,24 @@ void retire(QSocketNotifier*& notifier) {
 }  // namespace
 
 CurlQueue::CurlQueue() {
-    initialiseOnce();
-    multi_ = curl_multi_init();
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlQueue::onSocket);
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlQueue::onTimer);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    if (!curl::api()) return;  // every start() fails
+    multi_ = lib().multi_init();
+    if (!multi_) return;
+    lib().multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlQueue::onSocket);
+    lib().multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    lib().multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlQueue::onTimer);
+    lib().multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
 }
 
 CurlQueue::~CurlQueue() {
     timer_.stop();
-    for (auto& [easy, done] : running_) curl_multi_remove_handle(multi_, easy);
-    running_.clear();  // the completions, and with them the handles they keep
-    curl_multi_cleanup(multi_);
+    if (multi_) {
+        for (auto& [easy, done] : running_) lib().multi_remove_handle(multi_, easy);
+        running_.clear();  // the completions, and with them the handles they keep
+        lib().multi_cleanup(multi_);
+    }
     for (auto& [socket, watch] : watches_) {
         delete watch.read;
         delete watch.write;
@@ -47,7 +46,7 @@ CurlQueue::~CurlQueue() {
 
 void CurlQueue::start(CURL* easy, std::function<void(CURLcode)> done) {
     running_[easy] = std::move(done);
-    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+    if (!multi_ || lib().multi_add_handle(multi_, easy) != CURLM_OK) {
         auto failed = std::move(running_[easy]);
         running_.erase(easy);
         failed(CURLE_FAILED_INIT);
@@ -100,17 +99,17 @@ void CurlQueue::watch(curl_socket_t socket, int what) {
 
 void CurlQueue::act(curl_socket_t socket, int events) {
     int running = 0;
-    curl_multi_socket_action(multi_, socket, events, &running);
+    lib().multi_socket_action(multi_, socket, events, &running);
     finishDone();
 }
 
 void CurlQueue::finishDone() {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* message = lib().multi_info_read(multi_, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         CURL* easy = message->easy_handle;
         const CURLcode result = message->data.result;
-        curl_multi_remove_handle(multi_, easy);
+        lib().multi_remove_handle(multi_, easy);
         const auto found = running_.find(easy);
         if (found == running_.end()) continue;
         auto done = std::move(found->second);

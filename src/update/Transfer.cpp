@@ -4,10 +4,13 @@
 #include <memory>
 #include <optional>
 
+#include "update/Curl.h"
 #include "update/CurlQueue.h"
 
 namespace update::Transfer {
 namespace {
+
+using curl::lib;
 
 constexpr int kMaxRedirects = 50;
 constexpr const char* kLessSafeRedirect = "redirect to a less safe address refused";
@@ -37,7 +40,7 @@ struct Exchange {
     std::optional<QUrl> next;  // the redirect to follow
 
     ~Exchange() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) lib().easy_cleanup(easy);
     }
 
     void stop(QString why, bool bound = false) {
@@ -67,7 +70,7 @@ bool startsWithCaseless(QByteArrayView text, QByteArrayView prefix) {
 bool Exchange::admit() {
     if (announced) return true;
     curl_off_t length = -1;
-    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    lib().easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     announced = announcedSize(length, encoding);
     if (*announced > request.maxBodyBytes) {
         stop(request.tooLargeText, true);
@@ -80,7 +83,7 @@ bool Exchange::admit() {
 // a redirect ends the hop, any other response is the answer and its body comes next.
 bool Exchange::endOfHeaders() {
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    lib().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 100 && status < 200) {
         encoding.clear();
         location.clear();
@@ -153,40 +156,40 @@ void configure(Exchange& x) {
     CURL* e = x.easy;
     const Request& r = x.request;
     const bool local = r.url.isLocalFile();
-    curl_easy_setopt(e, CURLOPT_URL, r.url.toEncoded().constData());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, local ? "file" : "https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // each hop is checked here
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROXY, "");
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(e, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib().easy_setopt(e, CURLOPT_URL, r.url.toEncoded().constData());
+    lib().easy_setopt(e, CURLOPT_PROTOCOLS_STR, local ? "file" : "https");
+    lib().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    lib().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // each hop is checked here
+    lib().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    lib().easy_setopt(e, CURLOPT_PROXY, "");
+    lib().easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    lib().easy_setopt(e, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    lib().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!r.authorities.empty()) {
         curl_blob blob{const_cast<char*>(r.authorities.data()), r.authorities.size(),
                        CURL_BLOB_COPY};
-        curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+        lib().easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
     }
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever the library can decode
-    if (!r.userAgent.isEmpty()) curl_easy_setopt(e, CURLOPT_USERAGENT, r.userAgent.constData());
+    lib().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever the library can decode
+    if (!r.userAgent.isEmpty()) lib().easy_setopt(e, CURLOPT_USERAGENT, r.userAgent.constData());
     const auto idle = std::chrono::ceil<std::chrono::seconds>(r.idle);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(std::max<qint64>(1, r.idle.count())));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(std::max<qint64>(1, idle.count())));
+    lib().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(std::max<qint64>(1, r.idle.count())));
+    lib().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(std::max<qint64>(1, idle.count())));
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(r.deadline - Clock::now());
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, left.count())));
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, x.errorText);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &x);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &x);
+    lib().easy_setopt(e, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, left.count())));
+    lib().easy_setopt(e, CURLOPT_ERRORBUFFER, x.errorText);
+    lib().easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+    lib().easy_setopt(e, CURLOPT_HEADERDATA, &x);
+    lib().easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+    lib().easy_setopt(e, CURLOPT_WRITEDATA, &x);
 }
 
 QString transportError(CURLcode code, const char* text) {
     if (code == CURLE_OPERATION_TIMEDOUT) return QString::fromLatin1(kTimedOut);
-    return QString::fromUtf8(*text ? text : curl_easy_strerror(code));
+    return QString::fromUtf8(*text ? text : lib().easy_strerror(code));
 }
 
 void hop(CurlQueue& queue, std::shared_ptr<Exchange> x) {
@@ -205,7 +208,7 @@ void hop(CurlQueue& queue, std::shared_ptr<Exchange> x) {
         }
         Outcome outcome;
         long status = 0;
-        curl_easy_getinfo(x->easy, CURLINFO_RESPONSE_CODE, &status);
+        lib().easy_getinfo(x->easy, CURLINFO_RESPONSE_CODE, &status);
         outcome.isHttp = !x->request.url.isLocalFile() && status > 0;
         outcome.status = int(status);
         outcome.refused = !x->stopped.isEmpty();
@@ -242,7 +245,7 @@ void run(CurlQueue& queue, Request request, Sink sink, Progress progress,
     x->sink = std::move(sink);
     x->progress = std::move(progress);
     x->done = std::move(done);
-    x->easy = curl_easy_init();
+    x->easy = curl::api() ? lib().easy_init() : nullptr;
     if (!x->easy) {
         Outcome failed;
         failed.error = QString::fromLatin1("the HTTP client could not start");

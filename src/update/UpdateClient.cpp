@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 #include <memory>
 
+#include "update/Curl.h"
 #include "update/CurlQueue.h"
 #include "update/Transfer.h"
 
@@ -32,15 +33,15 @@ QString refusal(const QUrl& url) {
 // The library's own authorities followed by the extra ones, as PEM; empty without extra ones,
 // which leaves the library's own in place.
 std::string authorityBundle(const QList<QSslCertificate>& extra) {
-    if (extra.isEmpty()) return {};
+    if (extra.isEmpty() || !curl::api()) return {};
     std::string bundle;
-    if (CURL* probe = curl_easy_init()) {
+    if (CURL* probe = curl::lib().easy_init()) {
         const char* path = nullptr;
-        if (curl_easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path) {
+        if (curl::lib().easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path) {
             QFile system(QFile::decodeName(path));
             if (system.open(QIODevice::ReadOnly)) bundle = system.readAll().toStdString() + "\n";
         }
-        curl_easy_cleanup(probe);
+        curl::lib().easy_cleanup(probe);
     }
     for (const QSslCertificate& certificate : extra) bundle += certificate.toPem().toStdString();
     return bundle;
