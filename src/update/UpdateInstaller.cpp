@@ -156,6 +156,12 @@ std::optional<std::int64_t> parseBuildNumber(const std::string& text) {
 
 namespace UpdateInstaller {
 
+fs::path defaultTemporaryFolder() {
+    std::error_code ec;
+    fs::path folder = fs::temp_directory_path(ec);
+    return ec ? fs::path("/tmp") : folder;
+}
+
 Failure Failure::download(const std::string& text) {
     return {Kind::download, "The download didn't finish (" + text + ")."};
 }

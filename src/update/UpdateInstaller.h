@@ -54,11 +54,15 @@ private:
     Kind kind_;
 };
 
+// The system's temporary folder, "/tmp" when TMPDIR names no folder. Never throws: the checker
+// makes its options at launch.
+std::filesystem::path defaultTemporaryFolder();
+
 struct Options {
     std::chrono::milliseconds toolTimeLimit = std::chrono::minutes(10);
     // Who must have signed the new copy when the running one names no certificate.
     std::string pinnedSigner = MIRL_UPDATE_SIGNER;
-    std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path();
+    std::filesystem::path temporaryFolder = defaultTemporaryFolder();
 };
 
 // The designated requirement naming `signer` for the bundle identifier.

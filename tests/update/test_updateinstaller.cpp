@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -349,6 +350,20 @@ TEST_F(UpdateInstallerTest, HashesAFileAndFailsOnAMissingOne) {
     } catch (const UpdateInstaller::Failure& f) {
         EXPECT_EQ(f.kind(), Kind::checksum);
     }
+}
+
+// The checker makes its options at launch: a TMPDIR that names no folder must not end the program.
+TEST(UpdateInstallerOptionsTest, ATemporaryFolderThatIsNoneFallsBackToTmp) {
+    const char* was = std::getenv("TMPDIR");
+    const std::string saved = was ? was : "";
+    for (const char* bad : {"/nonexistent/mirl", "/etc/passwd"}) {
+        ::setenv("TMPDIR", bad, 1);
+        EXPECT_EQ(UpdateInstaller::Options().temporaryFolder, fs::path("/tmp")) << bad;
+    }
+    if (was)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 }  // namespace
