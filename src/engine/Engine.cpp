@@ -142,7 +142,7 @@ void Engine::setMode(Mode value) {
         applyingPreset_ = true;
         setWarmth(Modes::warmthPreset(value));
         setInk(Modes::inkPreset(value));
-        if (value == Mode::color && !grayscale_) setGrayscale(true);
+        if (LookPlan::usesColorLevel(value) && !grayscale_) setGrayscale(true);
         applyingPreset_ = false;
     }
     apply({.fade = true});
