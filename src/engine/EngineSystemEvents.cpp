@@ -70,7 +70,7 @@ void Engine::setScreenLocked(bool locked) {
     }
 }
 
-// --- The appearance: each notice re-applies 0.3 s later, none merged with another.
+// --- The appearance: each notice re-applies kAppearanceDelay later, none merged with another.
 
 void Engine::themeChanged() {
     std::erase_if(appearanceApplies_, [](const auto& work) { return !work->pending(); });
@@ -114,7 +114,7 @@ void Engine::handleWake(const QString& notification) {
     apply();
 }
 
-// --- Display reconfiguration: only the last of a burst settles, 1.0 s after it.
+// --- Display reconfiguration: only the last of a burst settles, kSettleDelay after it.
 
 void Engine::displaysReconfigured(std::uint32_t flags) {
     if (!SystemEvents::reconfigurationCounts(flags)) return;
@@ -137,7 +137,7 @@ void Engine::settleDisplays() {
 
 void Engine::screensAsleep() {
     displayAsleep_ = true;
-    sleepGuard_.schedule(6.0, [this] {
+    sleepGuard_.schedule(SystemEvents::kSleepGuardDelay, [this] {
         if (!platform::cg::displayIsAsleep(platform::cg::mainDisplayID())) displayAsleep_ = false;
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The flicker-safe backlight hold: while it applies, the backlights are pinned to full (or to the
-// brightness, dimmed, while locked or prompting), watched every 0.5 s, ramped back up after a
-// lock or a prompt and held again at the delayed steps; the brightness is software dimming.
+// brightness, dimmed, while locked or prompting), watched every BacklightHold::watchInterval,
+// ramped back up after a lock or a prompt and held again at the delayed steps; the brightness is
+// software dimming.
 // While it is off, the main backlight is mirrored into the brightness and the brightness pushed
 // to every backlight. BacklightHold decides; every write goes through Backlights::set.
 #include <QString>
@@ -42,8 +43,8 @@ public:
     void pin();
     // The level held: full, or dimmed while locked or prompting.
     float lockScreenLevel() const;
-    // The 0.5 s watch runs while the hold applies (and the room's sampling with it); a reset
-    // forgets what it saw and counts drops in the next 5 s as settling.
+    // The watch runs while the hold applies (and the room's sampling with it); a reset forgets
+    // what it saw and counts drops in the next BacklightHold::settleTime as settling.
     void updateWatch();
     void resetWatch();
     // The watch's tick: pins, folds a drop into the brightness, or gives up.
@@ -51,7 +52,8 @@ public:
     void wontHoldDetected();
     // Recomputes the status line.
     void updateStatus();
-    // After a lock or a prompt: the ramp back up (0.05 s ticks), which the watch waits for.
+    // After a lock or a prompt: the ramp back up (BacklightHold::rampTick apart), which the watch
+    // waits for.
     void rampUp();
     void rampTick();
     void stopRamp() { ramp_.stop(); }

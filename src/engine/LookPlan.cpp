@@ -8,7 +8,7 @@ namespace LookPlan {
 int fadeSteps(double duration) {
     const double steps = std::round(duration / fadeInterval);
     if (!std::isfinite(steps) || steps < 1) return 1;
-    // Far beyond any caller's 0.6 s; keeps the conversion defined.
+    // Far beyond any caller's fadeDuration; keeps the conversion defined.
     return steps > 1e6 ? 1000000 : static_cast<int>(steps);
 }
 

@@ -12,8 +12,9 @@
 
 namespace LookPlan {
 
-// The fade timer's interval in seconds.
+// The fade timer's interval, and the look's fade, in seconds.
 inline constexpr double fadeInterval = 0.05;
+inline constexpr double fadeDuration = 0.6;
 // The grain's strength: its opacity is min(strength * cotton * 2, 1).
 inline constexpr double grainStrength = 0.4;
 // The overlay's matte per unit of ink.
@@ -56,8 +57,8 @@ constexpr double grayFilterLevel(Mode mode, double grayLevel, double colorLevel)
     return usesColorLevel(mode) ? colorLevel : grayLevel;
 }
 
-// duration / 0.05, rounded half away from zero, at least 1 (0.6 s: 12 steps). A duration that
-// is not finite gives 1.
+// duration / fadeInterval, rounded half away from zero, at least 1 (fadeDuration gives 12
+// steps). A duration that is not finite gives 1.
 int fadeSteps(double duration);
 
 // A running fade: from (w0, m0) to (w1, m1) in n steps.

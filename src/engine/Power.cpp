@@ -34,7 +34,9 @@ void Power::read() {
 
 void Power::readWithDimming() {
     read();
-    dim_ = onBattery_.value_or(false) && BatteryDim::systemDimsOnBattery() ? 0.9 : 1.0;
+    const bool onBattery = onBattery_.value_or(false);
+    // The tool runs only on battery.
+    dim_ = BatteryDim::powerDim(onBattery, onBattery && BatteryDim::systemDimsOnBattery());
 }
 
 void Power::installSource() {
@@ -60,7 +62,7 @@ void Power::sourceChanged() {
     // The tool runs only on battery.
     dim_ = BatteryDim::powerDim(now, now && BatteryDim::systemDimsOnBattery());
     if (plan.switchHold) hold.bringInLine();
-    if (plan.applyLook) engine_.apply({.ease = 1.0});
+    if (plan.applyLook) engine_.apply({.ease = BatteryDim::lookEase});
     if (plan.updateStatus) hold.updateStatus();
     if (plan.delayedHolds)
         for (double at : BatteryDim::delayedHoldTimes) hold.queuePin(at);

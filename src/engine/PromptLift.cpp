@@ -9,8 +9,8 @@
 #include "platform/qt/TimerTolerance.h"
 
 PromptLift::PromptLift(Engine& engine) : engine_(engine) {
-    // Tolerant: it may fire a little late, which a 0.5 s watch can take.
-    timer_.setInterval(500);
+    // Tolerant: it may fire a little late, which a watch this coarse can take.
+    timer_.setInterval(static_cast<int>(PromptWatch::checkInterval * 1000));
     platform::qt::tolerant(timer_);
     QObject::connect(&timer_, &QTimer::timeout, [this] { check(); });
 }
@@ -39,6 +39,6 @@ void PromptLift::setPrompting(bool prompting) {
         engine_.overlay().setLifted(true, 0);
         return;
     }
-    engine_.overlay().setLifted(false, 0.6);
+    engine_.overlay().setLifted(false, PromptWatch::returnFade);
     if (hold.active() && !engine_.screenLocked()) hold.rampUp();
 }

@@ -1,8 +1,7 @@
 #pragma once
-// The 15 s upkeep as pure decisions: which display filters drifted, whether the show step runs
-// again, the outside colour applications found running, and the record and log line of a setting
-// that had to be switched off again. What the filters should be follows the look's curve
-// (LookPlan).
+// The upkeep as pure decisions: which display filters drifted, whether the show step runs again,
+// the outside colour applications found running, and the record and log line of a setting that
+// had to be switched off again. What the filters should be follows the look's curve (LookPlan).
 #include <array>
 #include <chrono>
 #include <functional>
@@ -14,6 +13,9 @@
 #include "engine/Mode.h"
 
 namespace Upkeep {
+
+// The upkeep timer's interval, in seconds.
+inline constexpr double interval = 15;
 
 using TimePoint = std::chrono::system_clock::time_point;
 
