@@ -278,7 +278,9 @@ TEST_F(EngineReactionsTest, TheAnnouncementFollowsTheLastOfABurstOfSavesByAThird
     EXPECT_LE(afterLast, delayMs + 2500);
     const int burst = listener.heard();
     // Only a test held up between two saves for (nearly) the whole delay may hear more than one.
-    if (longestGap < delayMs - 50) EXPECT_EQ(burst, 1);
+    if (longestGap < delayMs - 50) {
+        EXPECT_EQ(burst, 1);
+    }
 
     // Stopping leaves a pending announcement in place.
     engine.setCotton(0.7);
