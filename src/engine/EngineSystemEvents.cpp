@@ -58,16 +58,9 @@ bool Engine::screenIsLocked() {
 void Engine::setScreenLocked(bool locked) {
     if (locked == screenLocked_ || stopped()) return;
     screenLocked_ = locked;
-    hold_->stopRamp();
-    hold_->resetWatch();
     if (!locked) room_->forgetReadings();
     keys_->update();
-    if (!hold_->active()) return;
-    if (locked) {
-        hold_->scheduleLockedClamps();
-    } else if (!prompting()) {
-        hold_->rampUp();
-    }
+    hold_->lockChanged(locked);
 }
 
 // --- The appearance: each notice re-applies kAppearanceDelay later, none merged with another.
@@ -101,13 +94,11 @@ void Engine::handleWake(const QString& notification) {
         return;
     sleepGuard_.cancel();
     displayAsleep_ = false;
-    hold_->resetWatch();
     room_->forgetReadings();
-    if (const bool locked = screenIsLocked(); locked != screenLocked_) {
-        setScreenLocked(locked);
-    } else if (screenLocked_) {
-        hold_->scheduleLockedClamps();
-    }
+    // A lock that changed meanwhile reaches the hold through setScreenLocked().
+    const bool locked = screenIsLocked();
+    hold_->woke(locked && screenLocked_);
+    if (locked != screenLocked_) setScreenLocked(locked);
     runSchedule();
     tick();
     monitors_->lock();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/BatteryDim.h"
 #include "platform/qt/Clock.h"
 #include "platform/qt/QtRunLoop.h"
 #include "system/BacklightWatch.h"
@@ -35,6 +36,15 @@ public:
     // The switches' reactions (only on a real change).
     void flickerSafeWritten();
     void flickerOnBatteryWritten();
+    // What the hold does when the world changes, one entry each. A prompt shows (pinned at the
+    // dimmed level) or went (ramped back up unless locked); the screen locked (the clamps follow)
+    // or unlocked (ramped back up unless prompting); the displays woke, with the screen locked
+    // since before the sleep (clamped again); the power source changed (BatteryDim's plan, the
+    // look included).
+    void promptChanged(bool prompting);
+    void lockChanged(bool locked);
+    void woke(bool stillLocked);
+    void powerChanged(const BatteryDim::Plan& plan);
     // Brings the keys, the backlights and the monitors in line with whether the hold applies.
     void bringInLine();
     // Entering the hold: the backlight's dimming becomes the brightness, then pins and locks.
@@ -56,11 +66,8 @@ public:
     // waits for.
     void rampUp();
     void rampTick();
-    void stopRamp() { ramp_.stop(); }
     // The clamps that follow a lock.
     void scheduleLockedClamps();
-    // A hold `seconds` from now, among the delayed steps.
-    void queuePin(double seconds);
     // The engine stops: the watch with it.
     void stop();
 
@@ -83,6 +90,9 @@ public:
     void fireDelayedSteps();
 
 private:
+    void stopRamp() { ramp_.stop(); }
+    // A hold `seconds` from now, among the delayed steps.
+    void queuePin(double seconds);
     void lockedClamp();
     void queueStep(double seconds, std::function<void()> step);
     void setStatus(const QString& value);

@@ -57,13 +57,7 @@ void Power::sourceChanged() {
         BatteryDim::onChange(engine_.stopped(), onBattery_, now, wasActive, nowActive);
     if (!plan.changed) return;
     setOnBattery(now);
-    hold.resetWatch();
-    hold.updateWatch();
     // The tool runs only on battery.
     dim_ = BatteryDim::powerDim(now, now && BatteryDim::systemDimsOnBattery());
-    if (plan.switchHold) hold.bringInLine();
-    if (plan.applyLook) engine_.apply({.ease = BatteryDim::lookEase});
-    if (plan.updateStatus) hold.updateStatus();
-    if (plan.delayedHolds)
-        for (double at : BatteryDim::delayedHoldTimes) hold.queuePin(at);
+    hold.powerChanged(plan);
 }

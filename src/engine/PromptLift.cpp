@@ -30,15 +30,8 @@ void PromptLift::setPrompting(bool prompting) {
     if (prompting == prompting_) return;
     prompting_ = prompting;
     gone_ = false;
-    Hold& hold = engine_.hold();
-    hold.stopRamp();
-    hold.resetWatch();
     engine_.keys().update();
-    if (prompting) {
-        hold.pin();
-        engine_.overlay().setLifted(true, 0);
-        return;
-    }
-    engine_.overlay().setLifted(false, PromptWatch::returnFade);
-    if (hold.active() && !engine_.screenLocked()) hold.rampUp();
+    // The backlight is dimmed before the overlay lifts.
+    engine_.hold().promptChanged(prompting);
+    engine_.overlay().setLifted(prompting, prompting ? 0 : PromptWatch::returnFade);
 }
