@@ -132,14 +132,19 @@ BundleInfo bundleInfo(const std::filesystem::path& bundle) {
     return result;
 }
 
+bool isApplicationBundle(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path folder = path.has_filename() ? path : path.parent_path();
+    return folder.extension() == ".app" && std::filesystem::is_directory(folder, ec);
+}
+
 std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier) {
     namespace fs = std::filesystem;
     if (bundleIdentifier.empty()) return std::nullopt;
     std::error_code ec;
     std::vector<fs::path> bundles;
     for (const auto& entry : fs::directory_iterator(applicationsDirectory(), ec))
-        if (entry.path().extension() == ".app" && entry.is_directory(ec))
-            bundles.push_back(entry.path());
+        if (isApplicationBundle(entry.path())) bundles.push_back(entry.path());
     std::sort(bundles.begin(), bundles.end());
     for (const auto& bundle : bundles)
         if (bundleInfo(bundle).identifier == bundleIdentifier) return bundle;
