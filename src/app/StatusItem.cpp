@@ -70,8 +70,11 @@ StatusItem::StatusItem(QObject* parent, bool forceStrip) : QObject(parent) {
         tray_->show();
         return;
     }
-    strip_ = new StatusStrip(nullptr, Qt::Tool | Qt::FramelessWindowHint |
-                                          Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    // Outside the window manager, as a menu bar is part of the desktop: it stands where it is
+    // put, and the overlay's stacking keeps it above other programs' windows on any desktop.
+    strip_ =
+        new StatusStrip(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                     Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
     strip_->setObjectName(QStringLiteral("statusStrip"));
     strip_->setWindowTitle(QStringLiteral("Mirl Tove Status"));
     strip_->setAttribute(Qt::WA_ShowWithoutActivating);
