@@ -3,6 +3,7 @@
 // the key is also grabbed for real (platform/qt/DesktopHotKey.h).
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 #include "engine/Backlights.h"
 #include "engine/Engine.h"
@@ -53,9 +54,12 @@ void Engine::toggle() {
     }
     setEnabled(!enabled_);
     if (enabled_) return;
-    // Never darkens a display: the backlight is read now and only dim displays are raised.
-    const Toggle::Floor floor =
-        Toggle::floor(brightness_, Backlights::read(), platform::cg::mainDisplayID());
+    // Never darkens a display: the backlight is read now and only dim displays are raised; under
+    // the hold the backlights show the pinned level, so they are not read.
+    const bool holding = hold_->active();
+    const Toggle::Floor floor = Toggle::floor(
+        brightness_, holding ? std::vector<Backlights::Reading>{} : Backlights::read(),
+        platform::cg::mainDisplayID(), holding);
     for (std::uint32_t display : floor.raise) Backlights::set(display, Toggle::kBrightnessFloor);
     if (!floor.brightness) return;
     // The displays were raised above; the brightness reaction must not push one level to all.
