@@ -66,7 +66,9 @@ TEST_P(DesktopTest, TheStatusStripAndTheOpenPanelStayAboveOtherWindows) {
     ASSERT_GT(app_, 0);
     const std::uint32_t strip = shownWindow(kStatusStrip);
     ASSERT_NE(strip, 0u) << "no status strip";
-    if (paper) ASSERT_NE(shownWindow(kOverlay), 0u) << "no overlay";
+    if (paper) {
+        ASSERT_NE(shownWindow(kOverlay), 0u) << "no overlay";
+    }
     std::this_thread::sleep_for(300ms);  // everything observed
 
     // Another program's window and its menu (override-redirect, never managed).
@@ -81,7 +83,9 @@ TEST_P(DesktopTest, TheStatusStripAndTheOpenPanelStayAboveOtherWindows) {
         EXPECT_TRUE(staysAbove(kStatusStrip, window)) << "the raised window covers the strip";
         others.push_back(window);
     }
-    if (paper) EXPECT_TRUE(staysAbove(kOverlay, strip)) << "the strip stands above the paper";
+    if (paper) {
+        EXPECT_TRUE(staysAbove(kOverlay, strip)) << "the strip stands above the paper";
+    }
 
     const QRect button = desktop_->windowGeometry(kStatusStrip);
     ASSERT_TRUE(desktop_->click(button.center()));
@@ -97,7 +101,9 @@ TEST_P(DesktopTest, TheStatusStripAndTheOpenPanelStayAboveOtherWindows) {
         EXPECT_TRUE(staysAbove(kPanel, window)) << "a window covers the open panel";
         EXPECT_TRUE(staysAbove(kStatusStrip, window)) << "a window covers the status strip";
     }
-    if (paper) EXPECT_TRUE(staysAbove(kOverlay, panel)) << "the panel stands above the paper";
+    if (paper) {
+        EXPECT_TRUE(staysAbove(kOverlay, panel)) << "the panel stands above the paper";
+    }
     EXPECT_TRUE(desktop_->windowVisible(kPanel)) << "the panel closed";
 }
 
