@@ -47,15 +47,15 @@ void Engine::registerHotKey() {
 }
 
 void Engine::toggle() {
-    if (Toggle::step(enabled_, paperLock_->held()) == Toggle::Step::refuse) {
+    if (Toggle::step(enabled(), paperLock_->held()) == Toggle::Step::refuse) {
         paperLock_->refuse();
         return;
     }
-    setEnabled(!enabled_);
-    if (enabled_) return;
+    setEnabled(!enabled());
+    if (enabled()) return;
     // Never darkens a display: the backlight is read now and only dim displays are raised.
     const Toggle::Floor floor =
-        Toggle::floor(brightness_, Backlights::read(), platform::cg::mainDisplayID());
+        Toggle::floor(brightness(), Backlights::read(), platform::cg::mainDisplayID());
     for (std::uint32_t display : floor.raise) Backlights::set(display, Toggle::kBrightnessFloor);
     if (!floor.brightness) return;
     // The displays were raised above; the brightness reaction must not push one level to all.
