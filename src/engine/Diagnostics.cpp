@@ -59,7 +59,7 @@ std::string settingsText(const Settings::Values& values, Settings::Report::Line 
     std::sort(items.begin(), items.end());
     std::string text;
     for (const auto& [position, item] : items) text += item;
-    return text.substr(1);  // the first item is no join, so it starts with the space
+    return text.erase(0, 1);  // the first item is no join, so it starts with the space
 }
 
 }  // namespace

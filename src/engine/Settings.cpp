@@ -72,7 +72,8 @@ consteval bool reportPositionsDense() {
     return true;
 }
 
-static_assert(std::apply([](const auto*... s) { return (sound(*s) && ...); }, table));
+static_assert(std::apply([](const auto*... s) { return (sound(*s) && ...); }, table),
+              "a row is not sound");
 static_assert(distinct([](const auto& s) { return std::array<const char*, 2>{s.name}; }),
               "two rows name the same property");
 static_assert(distinct([](const auto& s) { return std::array<const char*, 2>{s.key}; }),
