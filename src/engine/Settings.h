@@ -210,10 +210,10 @@ struct Tag {};
 template <const auto& row>
 consteval std::size_t indexOf() {
     std::size_t index = rows;
-    [&]<std::size_t... i>(std::index_sequence<i...>) {
+    const auto find = [&]<std::size_t... i>(std::index_sequence<i...>) {
         ((std::is_same_v<Tag<std::get<i>(table)>, Tag<&row>> ? void(index = i) : void()), ...);
-    }
-    (std::make_index_sequence<rows>());
+    };
+    find(std::make_index_sequence<rows>());
     return index;
 }
 
@@ -242,8 +242,6 @@ public:
         eachOf(*this, visit);
     }
 
-    friend bool operator==(const Values&, const Values&) = default;
-
 private:
     using Tuple = detail::ValuesOf<std::remove_const_t<decltype(table)>>::type;
 
@@ -255,10 +253,10 @@ private:
     }
     template <typename Self, typename Visit>
     static void eachOf(Self& self, Visit& visit) {
-        [&]<std::size_t... i>(std::index_sequence<i...>) {
+        const auto all = [&]<std::size_t... i>(std::index_sequence<i...>) {
             (visit(*std::get<i>(table), std::get<i>(self.values_)), ...);
-        }
-        (std::make_index_sequence<rows>());
+        };
+        all(std::make_index_sequence<rows>());
     }
 
     Tuple values_ = std::apply([](const auto*... row) { return Tuple{row->fallback...}; }, table);
