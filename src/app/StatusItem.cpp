@@ -1,15 +1,63 @@
 #include "app/StatusItem.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
-#include <QToolButton>
 #include <QWidget>
+#include <algorithm>
+
+#include "kit/Palette.h"
+#include "kit/StatusImage.h"
 
 namespace {
 constexpr int kStripHeight = 24;
 constexpr int kIconSize = 18;
+
+// The strip stands where a menu bar would: the palette's shade in the appearance it paints in.
+class StatusStrip : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Palette::color(Palette::Role::shade, this));
+    }
+};
+
+// The status button: the icon on the strip's shade, a template icon coloured in the ink of the
+// bar's appearance (as a menu bar colours it), the rule's colour behind it while hovered or
+// held.
+class StatusButton : public QAbstractButton {
+public:
+    explicit StatusButton(QWidget* parent) : QAbstractButton(parent) {
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (isDown() || underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Palette::color(Palette::Role::rule, this));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 2, -1, -2), 4, 4);
+        }
+        if (icon().isNull()) return;
+        // The scale drawn at: the screen's, or an image's that the strip is rendered into.
+        const qreal scale = std::max(devicePixelRatioF(), p.deviceTransform().m11());
+        QImage image = icon().pixmap(QSize(kIconSize, kIconSize), scale).toImage();
+        if (icon().isMask()) image = tinted(image, Palette::color(Palette::Role::ink, this));
+        const QSizeF size = image.deviceIndependentSize();
+        p.drawImage(
+            QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size),
+            image);
+    }
+};
+
 }  // namespace
 
 StatusItem::StatusItem(QObject* parent, bool forceStrip) : QObject(parent) {
@@ -22,21 +70,21 @@ StatusItem::StatusItem(QObject* parent, bool forceStrip) : QObject(parent) {
         tray_->show();
         return;
     }
-    strip_ = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                      Qt::WindowDoesNotAcceptFocus);
+    // Outside the window manager, as a menu bar is part of the desktop: it stands where it is
+    // put, and the overlay's stacking keeps it above other programs' windows on any desktop.
+    strip_ =
+        new StatusStrip(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                     Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
     strip_->setObjectName(QStringLiteral("statusStrip"));
     strip_->setWindowTitle(QStringLiteral("Mirl Tove Status"));
     strip_->setAttribute(Qt::WA_ShowWithoutActivating);
-    strip_->setStyleSheet(QStringLiteral("QWidget#statusStrip { background: #ecebe6; }"));
     auto* layout = new QHBoxLayout(strip_);
     layout->setContentsMargins(4, 0, 4, 0);
-    button_ = new QToolButton(strip_);
-    button_->setAutoRaise(true);
-    button_->setIconSize(QSize(kIconSize, kIconSize));
+    button_ = new StatusButton(strip_);
     button_->setFixedSize(kStripHeight + 4, kStripHeight);
     button_->setAccessibleName(QStringLiteral("Mirl Tove"));
     layout->addWidget(button_);
-    connect(button_, &QToolButton::clicked, this, &StatusItem::clicked);
+    connect(button_, &QAbstractButton::clicked, this, &StatusItem::clicked);
     strip_->adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

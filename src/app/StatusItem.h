@@ -1,14 +1,16 @@
 #pragma once
 // The status item: a QSystemTrayIcon where the desktop has a tray (StatusNotifierItem on D-Bus,
 // or the X11 tray); otherwise a small always-on-top strip at the top right of the primary
-// screen holding the status button, so the panel can always be opened. Main thread only.
+// screen holding the status button, so the panel can always be opened. The strip is drawn in
+// the palette's colours for the appearance, a template icon coloured for it as a menu bar
+// colours one, and repaints when the appearance changes. Main thread only.
 #include <QIcon>
 #include <QObject>
 #include <QRect>
 #include <QString>
 
 class QSystemTrayIcon;
-class QToolButton;
+class QAbstractButton;
 class QWidget;
 
 class StatusItem : public QObject {
@@ -35,6 +37,6 @@ signals:
 private:
     QSystemTrayIcon* tray_ = nullptr;
     QWidget* strip_ = nullptr;
-    QToolButton* button_ = nullptr;
+    QAbstractButton* button_ = nullptr;
     QString toolTip_;
 };

@@ -103,13 +103,8 @@ void ToveDelegate::launch() {
     });
 }
 
-bool ToveDelegate::statusOnFor(bool enabled, const std::optional<QString>& pausedApp) {
-    return enabled && !pausedApp;
-}
-
 void ToveDelegate::updateStatusIcon() {
-    Engine& engine = Engine::shared();
-    statusOn_ = statusOnFor(engine.enabled(), engine.pausedApp());
+    statusOn_ = Engine::shared().paperShown();
     if (item_) item_->setIcon(statusIcon(statusOn_));
 }
 

@@ -62,10 +62,8 @@ public:
     Popover* popover() const { return popover_.get(); }
     TovePanel* panel() const { return panel_; }
     update::ToveUpdates& updates() { return updates_; }
-    // The form the status icon shows now.
+    // The form the status icon shows now: on while the engine's paper screen shows.
     bool statusOn() const { return statusOn_; }
-    // On while the paper screen is on: enabled and not paused for an application.
-    static bool statusOnFor(bool enabled, const std::optional<QString>& pausedApp);
 
     // Whether the panel opens after this launch: the first launch, or right after an update.
     static bool opensPanelAtLaunch(bool toveOpened, bool justUpdated);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #include "engine/Settings.h"
@@ -55,53 +56,49 @@ std::optional<std::vector<QueryItem>> queryItems(std::string_view query) {
     return items;
 }
 
-// A number held to the setting's range, the settings table's.
-template <const auto& setting>
-double clamped(double v) {
-    return setting.range.clamp(v);
+// The items read once, from their first occurrence, and the overlay's switch: no setting's URL
+// name may be one of them.
+constexpr std::string_view kEnabled = "enabled", kMode = "mode", kDayMode = "dayMode",
+                           kEveningMode = "eveningMode", kNightMode = "nightMode", kHold = "hold",
+                           kCapture = "capture";
+
+consteval bool urlNamesFree() {
+    bool unused = true;
+    Settings::eachRow([&](const auto& row) {
+        for (const char* name : row.url.names)
+            for (std::string_view own :
+                 {kEnabled, kMode, kDayMode, kEveningMode, kNightMode, kHold, kCapture})
+                if (name && name == own) unused = false;
+    });
+    return unused;
+}
+static_assert(urlNamesFree(), "a setting's URL name is one the command reads itself");
+
+bool on(double v) {
+    return v != 0;
 }
 
-// An hour: held to its range and cut to a whole hour, toward zero.
-template <const auto& setting>
-double hour(double v) {
-    return std::trunc(setting.range.clamp(v));
+// The number as the row's value, by its type (Settings::Url).
+template <typename T>
+double read(const Settings::Setting<T>& row, double v) {
+    if constexpr (std::is_same_v<T, bool>)
+        return (row.url.inverted ? !on(v) : on(v)) ? 1 : 0;
+    else if constexpr (std::is_same_v<T, int>)
+        return std::trunc(row.range.clamp(v));
+    else
+        return row.range.clamp(v);
 }
 
-double on(double v) {
-    return v != 0 ? 1 : 0;
+// The changes an item with a number asks for: the row that takes its name, or the capture.
+void walk(const QueryItem& item, double v, std::vector<Change>& changes) {
+    Settings::eachRow([&](const auto& row) {
+        using T = typename std::remove_cvref_t<decltype(row)>::Value;
+        if constexpr (!std::is_same_v<T, Mode>)  // a mode takes no URL name
+            for (const char* name : row.url.names)
+                if (name && item.name == name) changes.push_back({row.name, read(row, v)});
+    });
+    if (item.name == kCapture) changes.push_back({inCaptures, on(v) ? 1.0 : 0.0});
 }
-
-double off(double v) {
-    return v == 0 ? 1 : 0;
-}
-
-struct WalkKey {
-    std::string_view name;
-    Key key;
-    double (*value)(double);
-};
-
-const WalkKey kWalk[] = {
-    {"tint", Key::warmth, clamped<Settings::warmth>},
-    {"matte", Key::ink, clamped<Settings::ink>},
-    {"ink", Key::ink, clamped<Settings::ink>},
-    {"brightness", Key::brightness, clamped<Settings::brightness>},
-    {"cotton", Key::cotton, clamped<Settings::cotton>},
-    {"gray", Key::grayscale, on},
-    {"grayLevel", Key::grayLevel, clamped<Settings::grayLevel>},
-    {"colorLevel", Key::colorLevel, clamped<Settings::colorLevel>},
-    {"pwm", Key::flickerSafe, on},
-    {"dither", Key::noDither, off},
-    {"pwmBattery", Key::flickerOnBattery, on},
-    {"uniformity", Key::noUniformity, off},
-    {"refresh", Key::steadyRefresh, on},
-    {"room", Key::matchRoom, on},
-    {"auto", Key::autoSchedule, on},
-    {"day", Key::dayHour, hour<Settings::dayHour>},
-    {"evening", Key::eveningHour, hour<Settings::eveningHour>},
-    {"night", Key::nightHour, hour<Settings::nightHour>},
-    {"capture", Key::inCaptures, on},
-};
 
 const QueryItem* first(const std::vector<QueryItem>& items, std::string_view name) {
     for (const QueryItem& item : items)
@@ -176,18 +173,14 @@ Plan plan(std::string_view url, bool silent, bool enabled, std::optional<double>
         if (allowed != items) out.refused = !silent;
         items = std::move(allowed);
     }
-    out.enabled = switchItem(items, "enabled");
-    out.mode = modeItem(items, "mode");
-    out.dayMode = modeItem(items, "dayMode");
-    out.eveningMode = modeItem(items, "eveningMode");
-    out.nightMode = modeItem(items, "nightMode");
-    out.hold = switchItem(items, "hold");
-    for (const QueryItem& item : items) {
-        const auto number = flagValue(item.value);
-        if (!number) continue;
-        for (const WalkKey& k : kWalk)
-            if (k.name == item.name) out.changes.push_back({k.key, k.value(*number)});
-    }
+    out.enabled = switchItem(items, kEnabled);
+    out.mode = modeItem(items, kMode);
+    out.dayMode = modeItem(items, kDayMode);
+    out.eveningMode = modeItem(items, kEveningMode);
+    out.nightMode = modeItem(items, kNightMode);
+    out.hold = switchItem(items, kHold);
+    for (const QueryItem& item : items)
+        if (const auto number = flagValue(item.value)) walk(item, *number, out.changes);
     out.enforceLock = true;
     return out;
 }

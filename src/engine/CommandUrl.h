@@ -1,8 +1,8 @@
 #pragma once
 // Command URLs of the scheme "mirl": "mirl://toggle" flips the paper screen, "mirl://set?..."
 // sets settings from its query items. This is the decision only: what a URL asks for after the
-// paper lock has had its say, with every value already clamped to its range in the settings
-// table (Settings.h). The engine carries it out.
+// paper lock has had its say, with every value already read as the settings table (Settings.h)
+// says, from the rows' URL names. The engine carries it out.
 //
 // The scheme and host are tested on the raw text, exactly ("MIRL:" and "//Set" are no
 // commands); anything malformed (another scheme or host, no query items, a broken percent
@@ -30,30 +30,13 @@ std::optional<Parsed> parse(std::string_view url);
 // A query value as a number: the whole text parsed, finite; else nullopt.
 std::optional<double> flagValue(const std::optional<std::string>& text);
 
-// The settings the item walk sets, each with the field's new value: clamped numbers, switches
-// as 0 or 1 (already inverted for "dither" and "uniformity"), hours as whole numbers.
-enum class Key {
-    warmth,            // "tint"
-    ink,               // "matte", "ink"
-    brightness,        // "brightness"
-    cotton,            // "cotton"
-    grayscale,         // "gray"
-    grayLevel,         // "grayLevel"
-    colorLevel,        // "colorLevel"
-    flickerSafe,       // "pwm"
-    noDither,          // "dither", inverted
-    flickerOnBattery,  // "pwmBattery"
-    noUniformity,      // "uniformity", inverted
-    steadyRefresh,     // "refresh"
-    matchRoom,         // "room"
-    autoSchedule,      // "auto"
-    dayHour,           // "day"
-    eveningHour,       // "evening"
-    nightHour,         // "night"
-    inCaptures,        // "capture"
-};
+// A setting the item walk sets, named by its row's `name` in the settings table (the Engine
+// property), or `inCaptures` for the item "capture" (the overlay's in-captures switch), with its
+// new value read by the row (Settings::Url): a level clamped, an hour whole, a switch 0 or 1
+// (already inverted for "dither" and "uniformity").
+inline constexpr std::string_view inCaptures = "inCaptures";
 struct Change {
-    Key key;
+    std::string_view name;
     double value;
     friend bool operator==(const Change&, const Change&) = default;
 };

@@ -1,9 +1,25 @@
 // Command URLs on the engine.
 #include "engine/Commands.h"
 
+#include <QByteArray>
+#include <QMetaProperty>
+#include <QVariant>
+
 #include "engine/CommandUrl.h"
 #include "engine/Engine.h"
 #include "engine/PaperLocking.h"
+
+namespace {
+
+// A change's number as a value of its property's type: the walk gives switches as 0 or 1 and
+// hours whole.
+QVariant typed(double value, QMetaType type) {
+    if (type == QMetaType::fromType<bool>()) return QVariant(value != 0);
+    if (type == QMetaType::fromType<int>()) return QVariant(static_cast<int>(value));
+    return QVariant(value);
+}
+
+}  // namespace
 
 void Commands::handle(std::string_view url, bool silent) {
     Engine& e = engine_;
@@ -18,66 +34,16 @@ void Commands::handle(std::string_view url, bool silent) {
     if (plan.eveningMode) e.setEveningMode(*plan.eveningMode);
     if (plan.nightMode) e.setNightMode(*plan.nightMode);
     if (plan.hold) e.setScheduleHeld(*plan.hold);
-    using Key = CommandUrl::Key;
+    const QMetaObject& meta = *e.metaObject();
     for (const CommandUrl::Change& change : plan.changes) {
-        const double v = change.value;
-        const bool on = v != 0;
-        switch (change.key) {
-            case Key::warmth:
-                e.setWarmth(v);
-                break;
-            case Key::ink:
-                e.setInk(v);
-                break;
-            case Key::brightness:
-                e.setBrightness(v);
-                break;
-            case Key::cotton:
-                e.setCotton(v);
-                break;
-            case Key::grayscale:
-                e.setGrayscale(on);
-                break;
-            case Key::grayLevel:
-                e.setGrayLevel(v);
-                break;
-            case Key::colorLevel:
-                e.setColorLevel(v);
-                break;
-            case Key::flickerSafe:
-                e.setFlickerSafe(on);
-                break;
-            case Key::noDither:
-                e.setNoDither(on);
-                break;
-            case Key::flickerOnBattery:
-                e.setFlickerOnBattery(on);
-                break;
-            case Key::noUniformity:
-                e.setNoUniformity(on);
-                break;
-            case Key::steadyRefresh:
-                e.setSteadyRefresh(on);
-                break;
-            case Key::matchRoom:
-                e.setMatchRoom(on);
-                break;
-            case Key::autoSchedule:
-                e.setAutoSchedule(on);
-                break;
-            case Key::dayHour:
-                e.setDayHour(static_cast<int>(v));
-                break;
-            case Key::eveningHour:
-                e.setEveningHour(static_cast<int>(v));
-                break;
-            case Key::nightHour:
-                e.setNightHour(static_cast<int>(v));
-                break;
-            case Key::inCaptures:
-                e.overlay().setInCaptures(on);
-                break;
+        if (change.name == CommandUrl::inCaptures) {
+            e.overlay().setInCaptures(change.value != 0);
+            continue;
         }
+        // Through the setting's property, whose setter runs its reaction.
+        const QByteArray name(change.name.data(), static_cast<qsizetype>(change.name.size()));
+        const QMetaProperty property = meta.property(meta.indexOfProperty(name.constData()));
+        property.write(&e, typed(change.value, property.metaType()));
     }
     if (plan.enforceLock) e.paperLock().enforce();
 }

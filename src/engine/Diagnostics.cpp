@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <string_view>
+#include <utility>
 
 #include "platform/Bundle.h"
 #include "platform/CoreGraphics.h"
@@ -29,8 +31,35 @@ std::string whole(double value) {
     return NumberText::decimal(static_cast<std::int64_t>(value));
 }
 
-std::string hourAndMode(std::int64_t hour, Mode mode) {
-    return NumberText::decimal(hour) + "/" + Modes::raw(mode);
+std::string valueText(bool value) {
+    return flag(value);
+}
+
+std::string valueText(double value) {
+    return fixed2(value);
+}
+
+std::string valueText(int value) {
+    return NumberText::decimal(value);
+}
+
+std::string valueText(Mode value) {
+    return Modes::raw(value);
+}
+
+// The settings the rows put in `line`, in their positions: "a=1 b=2/x".
+std::string settingsText(const Settings::Values& values, Settings::Report::Line line) {
+    std::vector<std::pair<int, std::string>> items;
+    values.each([&](const auto& row, const auto& value) {
+        if (row.report.line != line) return;
+        const std::string_view label = row.report.label;
+        const std::string lead = label == Settings::joined ? "/" : " " + std::string(label) + "=";
+        items.emplace_back(row.report.position, lead + valueText(value));
+    });
+    std::sort(items.begin(), items.end());
+    std::string text;
+    for (const auto& [position, item] : items) text += item;
+    return text.erase(0, 1);  // the first item is no join, so it starts with the space
 }
 
 }  // namespace
@@ -87,20 +116,15 @@ std::vector<std::string> lines(const Snapshot& s) {
                       whole(screen.height) + " @" + floatText(screen.scale) +
                       "x builtin=" + flag(screen.builtin) +
                       " backlight=" + (screen.backlight ? fixed2(*screen.backlight) : "n/a"));
-    out.push_back("State enabled=" + std::string(flag(s.enabled)) + " mode=" + Modes::raw(s.mode) +
-                  " tint=" + fixed2(s.warmth) + " ink=" + fixed2(s.ink) +
-                  " brightness=" + fixed2(s.brightness) + " cotton=" + fixed2(s.cotton) +
-                  " gray=" + flag(s.grayscale) + " grayLevel=" + fixed2(s.grayLevel) +
-                  " colorLevel=" + fixed2(s.colorLevel));
+    out.push_back("State " + settingsText(s.settings, Settings::Report::state));
     out.push_back(std::string("Brightness keys ") +
                   (s.keysHandled ? "handled by Mirl" : "not handled (Accessibility off)"));
-    out.push_back("Flicker pwmLock=" + std::string(flag(s.flickerSafe)) +
-                  " onBatteryToo=" + flag(s.flickerOnBattery) + " noDither=" + flag(s.noDither) +
+    out.push_back("Flicker " + settingsText(s.settings, Settings::Report::flicker) +
                   " ditherNow=" + (s.ditherNow ? (*s.ditherNow ? "on" : "off") : "n/a") +
                   " status=" + s.backlightStatus);
     out.push_back(std::string("Font smoothing ") + (s.fontSmoothingOff ? "off" : "on") +
                   " setByMirl=" + flag(s.fontSmoothingSetByMirl));
-    out.push_back("Room light match=" + std::string(flag(s.matchRoom)) +
+    out.push_back("Room light " + settingsText(s.settings, Settings::Report::room) +
                   " sensor=" + flag(s.roomSensor) + " following=" + flag(s.following) +
                   " lux=" + (s.roomLux ? NumberText::fixed(*s.roomLux, 0) : "n/a") +
                   " ratio=" + (s.roomRatio ? fixed2(*s.roomRatio) : "n/a"));
@@ -110,10 +134,7 @@ std::vector<std::string> lines(const Snapshot& s) {
     for (const ResetEntry& r : resets)
         out.push_back("Found " + r.name + " back on " + NumberText::decimal(r.count) + "x, last " +
                       dateText(r.lastReset));
-    out.push_back("Schedule auto=" + std::string(flag(s.autoSchedule)) +
-                  " day=" + hourAndMode(s.dayHour, s.dayMode) +
-                  " evening=" + hourAndMode(s.eveningHour, s.eveningMode) +
-                  " night=" + hourAndMode(s.nightHour, s.nightMode));
+    out.push_back("Schedule " + settingsText(s.settings, Settings::Report::schedule));
     out.push_back("External DDC monitors " + NumberText::decimal(s.monitors) + ", locked " +
                   NumberText::decimal(s.ddcLocked));
     if (s.lastCrashRecovery) out.push_back("Last crash recovery " + dateText(*s.lastCrashRecovery));

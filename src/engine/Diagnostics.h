@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Mode.h"
+#include "engine/Settings.h"
 
 namespace Diagnostics {
 
@@ -30,22 +30,15 @@ struct Snapshot {
     std::optional<std::string> version, build;
     std::string osVersion, model;
     std::vector<Screen> screens;
-    bool enabled = false;
-    Mode mode = Mode::paper;
-    double warmth = 0, ink = 0, brightness = 1, cotton = 0;
-    bool grayscale = false;
-    double grayLevel = 1, colorLevel = 1;
+    // The engine's settings; each prints where its row says (Settings::Report).
+    Settings::Values settings;
     bool keysHandled = false;
-    bool flickerSafe = false, flickerOnBattery = false, noDither = false;
     std::optional<bool> ditherNow;
     std::string backlightStatus;
     bool fontSmoothingOff = false, fontSmoothingSetByMirl = false;
-    bool matchRoom = false, roomSensor = false, following = false;
+    bool roomSensor = false, following = false;
     std::optional<double> roomLux, roomRatio;
     std::vector<ResetEntry> resets;  // any order; the report sorts them by name
-    bool autoSchedule = false;
-    std::int64_t dayHour = 0, eveningHour = 0, nightHour = 0;
-    Mode dayMode = Mode::paper, eveningMode = Mode::paper, nightMode = Mode::paper;
     std::int64_t monitors = 0, ddcLocked = 0;
     std::optional<double> lastCrashRecovery;  // seconds since 1970
     bool backlightWontHold = false, watchHeld = false;

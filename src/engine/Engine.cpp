@@ -72,7 +72,7 @@ bool Engine::store(T& field, const T& value, void (Engine::*changed)()) {
 }
 
 bool Engine::paperShown() const {
-    return enabled_ && !pausedApp();
+    return enabled() && !pausedApp();
 }
 
 const std::optional<QString>& Engine::pausedApp() const {
@@ -116,9 +116,9 @@ void Engine::applyLookSetting() {
 }
 
 void Engine::setEnabled(bool value) {
-    if (!store(enabled_, value, &Engine::enabledChanged) || loading()) return;
+    if (!store<Settings::enabled>(value, &Engine::enabledChanged) || loading()) return;
     apply({.fade = true});
-    if (enabled_) {
+    if (enabled()) {
         lastPeriod_.reset();
         runSchedule();
     }
@@ -135,84 +135,84 @@ void Engine::setPauseApps(const QMap<QString, QString>& value) {
 }
 
 void Engine::setMode(Mode value) {
-    const bool changed = store(mode_, value, &Engine::modeChanged);
+    const bool changed = store<Settings::mode>(value, &Engine::modeChanged);
     if (loading()) return;
     if (changed) {
         // The presets replace the user's warmth and ink; their own applies wait for the fade.
         applyingPreset_ = true;
         setWarmth(Modes::warmthPreset(value));
         setInk(Modes::inkPreset(value));
-        if (LookPlan::usesColorLevel(value) && !grayscale_) setGrayscale(true);
+        if (LookPlan::usesColorLevel(value) && !grayscale()) setGrayscale(true);
         applyingPreset_ = false;
     }
     apply({.fade = true});
 }
 
 void Engine::setGrayscale(bool value) {
-    store(grayscale_, value, &Engine::grayscaleChanged);
+    store<Settings::grayscale>(value, &Engine::grayscaleChanged);
     applyLookSetting();
 }
 
 void Engine::setGrayLevel(double value) {
-    store(grayLevel_, value, &Engine::grayLevelChanged);
+    store<Settings::grayLevel>(value, &Engine::grayLevelChanged);
     applyLookSetting();
 }
 
 void Engine::setColorLevel(double value) {
-    store(colorLevel_, value, &Engine::colorLevelChanged);
+    store<Settings::colorLevel>(value, &Engine::colorLevelChanged);
     applyLookSetting();
 }
 
 void Engine::setWarmth(double value) {
-    store(warmth_, value, &Engine::warmthChanged);
+    store<Settings::warmth>(value, &Engine::warmthChanged);
     applyLookSetting();
 }
 
 void Engine::setInk(double value) {
-    store(ink_, value, &Engine::inkChanged);
+    store<Settings::ink>(value, &Engine::inkChanged);
     applyLookSetting();
 }
 
 void Engine::setCotton(double value) {
-    store(cotton_, value, &Engine::cottonChanged);
+    store<Settings::cotton>(value, &Engine::cottonChanged);
     applyLookSetting();
 }
 
 void Engine::setBrightness(double value) {
-    store(brightness_, value, &Engine::brightnessChanged);
+    store<Settings::brightness>(value, &Engine::brightnessChanged);
     if (!hold_->mirroring()) hold_->push();
     apply({.ease = room_->ease()});
     if (room_->ease() == 0) room_->updateRatio();
 }
 
 void Engine::setNoDither(bool value) {
-    if (!store(noDither_, value, &Engine::noDitherChanged) || loading()) return;
+    if (!store<Settings::noDither>(value, &Engine::noDitherChanged) || loading()) return;
     applyDither();
     save();
 }
 
 void Engine::setFlickerSafe(bool value) {
-    if (store(flickerSafe_, value, &Engine::flickerSafeChanged) && !loading())
+    if (store<Settings::flickerSafe>(value, &Engine::flickerSafeChanged) && !loading())
         hold_->flickerSafeWritten();
 }
 
 void Engine::setFlickerOnBattery(bool value) {
-    if (store(flickerOnBattery_, value, &Engine::flickerOnBatteryChanged) && !loading())
+    if (store<Settings::flickerOnBattery>(value, &Engine::flickerOnBatteryChanged) && !loading())
         hold_->flickerOnBatteryWritten();
 }
 
 void Engine::setNoUniformity(bool value) {
-    if (store(noUniformity_, value, &Engine::noUniformityChanged) && !loading())
+    if (store<Settings::noUniformity>(value, &Engine::noUniformityChanged) && !loading())
         steady_->noUniformityWritten();
 }
 
 void Engine::setSteadyRefresh(bool value) {
-    if (store(steadyRefresh_, value, &Engine::steadyRefreshChanged) && !loading())
+    if (store<Settings::steadyRefresh>(value, &Engine::steadyRefreshChanged) && !loading())
         steady_->steadyRefreshWritten();
 }
 
 void Engine::setMatchRoom(bool value) {
-    if (store(matchRoom_, value, &Engine::matchRoomChanged) && !loading())
+    if (store<Settings::matchRoom>(value, &Engine::matchRoomChanged) && !loading())
         room_->matchRoomWritten();
 }
 
@@ -224,44 +224,44 @@ void Engine::scheduleSettingWritten() {
 }
 
 void Engine::setAutoSchedule(bool value) {
-    store(autoSchedule_, value, &Engine::autoScheduleChanged);
+    store<Settings::autoSchedule>(value, &Engine::autoScheduleChanged);
     scheduleSettingWritten();
 }
 
 void Engine::setDayHour(int value) {
-    store(dayHour_, value, &Engine::dayHourChanged);
+    store<Settings::dayHour>(value, &Engine::dayHourChanged);
     scheduleSettingWritten();
 }
 
 void Engine::setEveningHour(int value) {
-    store(eveningHour_, value, &Engine::eveningHourChanged);
+    store<Settings::eveningHour>(value, &Engine::eveningHourChanged);
     scheduleSettingWritten();
 }
 
 void Engine::setNightHour(int value) {
-    store(nightHour_, value, &Engine::nightHourChanged);
+    store<Settings::nightHour>(value, &Engine::nightHourChanged);
     scheduleSettingWritten();
 }
 
 void Engine::setDayMode(Mode value) {
-    store(dayMode_, value, &Engine::dayModeChanged);
+    store<Settings::dayMode>(value, &Engine::dayModeChanged);
     scheduleSettingWritten();
 }
 
 void Engine::setEveningMode(Mode value) {
-    store(eveningMode_, value, &Engine::eveningModeChanged);
+    store<Settings::eveningMode>(value, &Engine::eveningModeChanged);
     scheduleSettingWritten();
 }
 
 void Engine::setNightMode(Mode value) {
-    store(nightMode_, value, &Engine::nightModeChanged);
+    store<Settings::nightMode>(value, &Engine::nightModeChanged);
     scheduleSettingWritten();
 }
 
 void Engine::setScheduleHeld(bool value) {
-    store(scheduleHeld_, value, &Engine::scheduleHeldChanged);
+    store<Settings::scheduleHeld>(value, &Engine::scheduleHeldChanged);
     if (loading()) return;
-    if (!scheduleHeld_) {
+    if (!scheduleHeld()) {
         lastPeriod_.reset();
         runSchedule();
     }

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/LookPlan.h"
@@ -160,56 +161,58 @@ public:
     ScreenOverlay& overlay() { return *overlay_; }
     const platform::Defaults& store() const { return d_; }
 
-    // --- Published settings. The reactions of flickerSafe, flickerOnBattery, noUniformity,
-    // steadyRefresh and matchRoom (their features') run only on a real change.
-    bool enabled() const { return enabled_; }
+    // --- Published settings, held in one value per row of the settings table (Settings.h). The
+    // reactions of flickerSafe, flickerOnBattery, noUniformity, steadyRefresh and matchRoom
+    // (their features') run only on a real change.
+    const Settings::Values& settings() const { return settings_; }
+    bool enabled() const { return settings_.get<Settings::enabled>(); }
     void setEnabled(bool value);
     const QMap<QString, QString>& pauseApps() const { return pauseApps_; }
     void setPauseApps(const QMap<QString, QString>& value);
     const std::optional<QString>& pausedApp() const;
-    Mode mode() const { return mode_; }
+    Mode mode() const { return settings_.get<Settings::mode>(); }
     void setMode(Mode value);
-    bool grayscale() const { return grayscale_; }
+    bool grayscale() const { return settings_.get<Settings::grayscale>(); }
     void setGrayscale(bool value);
-    double grayLevel() const { return grayLevel_; }
+    double grayLevel() const { return settings_.get<Settings::grayLevel>(); }
     void setGrayLevel(double value);
-    double colorLevel() const { return colorLevel_; }
+    double colorLevel() const { return settings_.get<Settings::colorLevel>(); }
     void setColorLevel(double value);
-    double warmth() const { return warmth_; }
+    double warmth() const { return settings_.get<Settings::warmth>(); }
     void setWarmth(double value);
-    double ink() const { return ink_; }
+    double ink() const { return settings_.get<Settings::ink>(); }
     void setInk(double value);
-    double brightness() const { return brightness_; }
+    double brightness() const { return settings_.get<Settings::brightness>(); }
     void setBrightness(double value);
-    double cotton() const { return cotton_; }
+    double cotton() const { return settings_.get<Settings::cotton>(); }
     void setCotton(double value);
-    bool flickerSafe() const { return flickerSafe_; }
+    bool flickerSafe() const { return settings_.get<Settings::flickerSafe>(); }
     void setFlickerSafe(bool value);
-    bool noDither() const { return noDither_; }
+    bool noDither() const { return settings_.get<Settings::noDither>(); }
     void setNoDither(bool value);
-    bool flickerOnBattery() const { return flickerOnBattery_; }
+    bool flickerOnBattery() const { return settings_.get<Settings::flickerOnBattery>(); }
     void setFlickerOnBattery(bool value);
-    bool noUniformity() const { return noUniformity_; }
+    bool noUniformity() const { return settings_.get<Settings::noUniformity>(); }
     void setNoUniformity(bool value);
-    bool steadyRefresh() const { return steadyRefresh_; }
+    bool steadyRefresh() const { return settings_.get<Settings::steadyRefresh>(); }
     void setSteadyRefresh(bool value);
-    bool matchRoom() const { return matchRoom_; }
+    bool matchRoom() const { return settings_.get<Settings::matchRoom>(); }
     void setMatchRoom(bool value);
-    bool autoSchedule() const { return autoSchedule_; }
+    bool autoSchedule() const { return settings_.get<Settings::autoSchedule>(); }
     void setAutoSchedule(bool value);
-    int dayHour() const { return dayHour_; }
+    int dayHour() const { return settings_.get<Settings::dayHour>(); }
     void setDayHour(int value);
-    Mode dayMode() const { return dayMode_; }
+    Mode dayMode() const { return settings_.get<Settings::dayMode>(); }
     void setDayMode(Mode value);
-    int eveningHour() const { return eveningHour_; }
+    int eveningHour() const { return settings_.get<Settings::eveningHour>(); }
     void setEveningHour(int value);
-    int nightHour() const { return nightHour_; }
+    int nightHour() const { return settings_.get<Settings::nightHour>(); }
     void setNightHour(int value);
-    Mode eveningMode() const { return eveningMode_; }
+    Mode eveningMode() const { return settings_.get<Settings::eveningMode>(); }
     void setEveningMode(Mode value);
-    Mode nightMode() const { return nightMode_; }
+    Mode nightMode() const { return settings_.get<Settings::nightMode>(); }
     void setNightMode(Mode value);
-    bool scheduleHeld() const { return scheduleHeld_; }
+    bool scheduleHeld() const { return settings_.get<Settings::scheduleHeld>(); }
     void setScheduleHeld(bool value);
 
     // --- Status the engine computes; read-only.
@@ -318,9 +321,6 @@ private:
     // Loaded and not stopped: saves and applies act.
     bool live() const { return life_ == Life::ready || life_ == Life::running; }
     void loadSettings();
-    // Runs visit(setting, field) for each row of the settings table with the field holding it.
-    template <typename Visit>
-    void eachSetting(Visit&& visit);
     void restoreLastPeriod();
     // The period in force at `at`, from the schedule settings.
     Schedule::Period period(const QDateTime& at) const;
@@ -332,6 +332,12 @@ private:
     // Stores value; emits `changed` when it moved. True when it moved.
     template <typename T>
     bool store(T& field, const T& value, void (Engine::*changed)());
+    // The same for the setting of a row of the settings table.
+    template <const auto& row>
+    bool store(const typename std::remove_cvref_t<decltype(row)>::Value& value,
+               void (Engine::*changed)()) {
+        return store(settings_.get<row>(), value, changed);
+    }
     // The reaction shared by autoSchedule, the hours and the period modes.
     void scheduleSettingWritten();
     void applyLookSetting();
@@ -355,30 +361,8 @@ private:
     Options options_;
     Life life_ = Life::loading;
     bool applyingPreset_ = false;
-    bool enabled_ = Settings::enabled.fallback;
+    Settings::Values settings_;
     QMap<QString, QString> pauseApps_;
-    Mode mode_ = Settings::mode.fallback;
-    bool grayscale_ = Settings::grayscale.fallback;
-    double grayLevel_ = Settings::grayLevel.fallback;
-    double colorLevel_ = Settings::colorLevel.fallback;
-    double warmth_ = Settings::warmth.fallback;
-    double ink_ = Settings::ink.fallback;
-    double brightness_ = Settings::brightness.fallback;
-    double cotton_ = Settings::cotton.fallback;
-    bool flickerSafe_ = Settings::flickerSafe.fallback;
-    bool noDither_ = Settings::noDither.fallback;
-    bool flickerOnBattery_ = Settings::flickerOnBattery.fallback;
-    bool noUniformity_ = Settings::noUniformity.fallback;
-    bool steadyRefresh_ = Settings::steadyRefresh.fallback;
-    bool matchRoom_ = Settings::matchRoom.fallback;
-    bool autoSchedule_ = Settings::autoSchedule.fallback;
-    int dayHour_ = Settings::dayHour.fallback;
-    Mode dayMode_ = Settings::dayMode.fallback;
-    int eveningHour_ = Settings::eveningHour.fallback;
-    int nightHour_ = Settings::nightHour.fallback;
-    Mode eveningMode_ = Settings::eveningMode.fallback;
-    Mode nightMode_ = Settings::nightMode.fallback;
-    bool scheduleHeld_ = Settings::scheduleHeld.fallback;
     QStringList conflicts_;
     bool ditherSupported_ = false;
     std::unique_ptr<ScreenOverlay> overlay_;

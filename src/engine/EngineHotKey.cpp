@@ -3,6 +3,7 @@
 // the key is also grabbed for real (platform/qt/DesktopHotKey.h).
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 #include "engine/Backlights.h"
 #include "engine/Engine.h"
@@ -47,15 +48,18 @@ void Engine::registerHotKey() {
 }
 
 void Engine::toggle() {
-    if (Toggle::step(enabled_, paperLock_->held()) == Toggle::Step::refuse) {
+    if (Toggle::step(enabled(), paperLock_->held()) == Toggle::Step::refuse) {
         paperLock_->refuse();
         return;
     }
-    setEnabled(!enabled_);
-    if (enabled_) return;
-    // Never darkens a display: the backlight is read now and only dim displays are raised.
-    const Toggle::Floor floor =
-        Toggle::floor(brightness_, Backlights::read(), platform::cg::mainDisplayID());
+    setEnabled(!enabled());
+    if (enabled()) return;
+    // Never darkens a display: the backlight is read now and only dim displays are raised; under
+    // the hold the backlights show the pinned level, so they are not read.
+    const bool holding = hold_->active();
+    const Toggle::Floor floor = Toggle::floor(
+        brightness(), holding ? std::vector<Backlights::Reading>{} : Backlights::read(),
+        platform::cg::mainDisplayID(), holding);
     for (std::uint32_t display : floor.raise) Backlights::set(display, Toggle::kBrightnessFloor);
     if (!floor.brightness) return;
     // The displays were raised above; the brightness reaction must not push one level to all.

@@ -86,15 +86,15 @@ void Engine::stop() {
     steady_->restoreRefreshRate();
     Recovery::restoreDither(d_);
     Recovery::restore(d_, {.brightness = hold_->active(),
-                           .level = brightness_,
+                           .level = brightness(),
                            .dither = false,
-                           .uniformity = noUniformity_,
+                           .uniformity = noUniformity(),
                            .ddc = monitors_->saved()});
 }
 
 void Engine::applyDither() {
     if (!running()) return;
-    if (noDither_ && ditherSupported_) {
+    if (noDither() && ditherSupported_) {
         Recovery::disableDither(d_);
     } else {
         Recovery::restoreDither(d_);

@@ -20,10 +20,10 @@ void Engine::apply(ApplyOptions options) {
         for (auto display : Recovery::brightnessDisplays()) undimmed.insert(display);
     }
     overlay_->setPaperOn(shown);
-    const double grain = shown ? LookPlan::grainOpacity(cotton_) : 0.0;
+    const double grain = shown ? LookPlan::grainOpacity(cotton()) : 0.0;
     overlay_->apply(undimmed, theme, grain, 0, options.ease);
-    const double w1 = shown ? warmth_ : 0.0;
-    const double m1 = shown ? ink_ : 0.0;
+    const double w1 = shown ? warmth() : 0.0;
+    const double m1 = shown ? ink() : 0.0;
 
     // A running fade stops where it is; the next one starts from what it showed last.
     fadeTimer_.stop();
@@ -50,10 +50,10 @@ void Engine::show(double warmth, double ink) {
     shownW_ = warmth;
     shownM_ = ink;
     const LookPlan::ShowPlan plan = LookPlan::show({.paperShown = paperShown(),
-                                                    .grayscale = grayscale_,
-                                                    .mode = mode_,
-                                                    .grayLevel = grayLevel_,
-                                                    .colorLevel = colorLevel_,
+                                                    .grayscale = grayscale(),
+                                                    .mode = mode(),
+                                                    .grayLevel = grayLevel(),
+                                                    .colorLevel = colorLevel(),
                                                     .warmth = warmth,
                                                     .ink = ink,
                                                     .shownNightShift = shownNS_});

@@ -8,7 +8,7 @@
 std::optional<QString> Engine::pauseNote() const {
     std::optional<std::string> paused;
     if (pausedApp()) paused = pausedApp()->toStdString();
-    const auto note = Pausing::pauseNote(enabled_, paused);
+    const auto note = Pausing::pauseNote(enabled(), paused);
     if (!note) return std::nullopt;
     return QString::fromStdString(*note);
 }

@@ -20,34 +20,15 @@ double secondsOf(Engine::TimePoint t) {
 std::string diagnosticsReport(Engine& e) {
     Diagnostics::Snapshot s;
     Diagnostics::readMachine(s);
-    s.enabled = e.enabled();
-    s.mode = e.mode();
-    s.warmth = e.warmth();
-    s.ink = e.ink();
-    s.brightness = e.brightness();
-    s.cotton = e.cotton();
-    s.grayscale = e.grayscale();
-    s.grayLevel = e.grayLevel();
-    s.colorLevel = e.colorLevel();
+    s.settings = e.settings();
     s.keysHandled = e.keysHandled();
-    s.flickerSafe = e.flickerSafe();
-    s.flickerOnBattery = e.flickerOnBattery();
-    s.noDither = e.noDither();
     s.backlightStatus = e.backlightStatus().toStdString();
-    s.matchRoom = e.matchRoom();
     s.roomSensor = e.roomSensor();
     s.following = e.room().following();
     s.roomLux = e.room().lux();
     s.roomRatio = e.room().ratio();
     for (const auto& [name, reset] : e.resets())
         s.resets.push_back({name, reset.count, secondsOf(reset.last)});
-    s.autoSchedule = e.autoSchedule();
-    s.dayHour = e.dayHour();
-    s.eveningHour = e.eveningHour();
-    s.nightHour = e.nightHour();
-    s.dayMode = e.dayMode();
-    s.eveningMode = e.eveningMode();
-    s.nightMode = e.nightMode();
     s.monitors = 0;  // the engine finds no monitors
     s.ddcLocked = e.ddcLocked();
     if (const auto recovered = e.store().object(Recovery::lastCrashRecoveryKey))

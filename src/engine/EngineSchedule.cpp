@@ -16,7 +16,7 @@ QDateTime nowUtc() {
 
 Schedule::Period Engine::period(const QDateTime& at) const {
     return Schedule::periodAt(
-        {dayHour_, eveningHour_, nightHour_, dayMode_, eveningMode_, nightMode_}, at);
+        {dayHour(), eveningHour(), nightHour(), dayMode(), eveningMode(), nightMode()}, at);
 }
 
 void Engine::restoreLastPeriod() {
@@ -34,12 +34,12 @@ void Engine::restoreLastPeriod() {
 }
 
 void Engine::runSchedule() {
-    const Schedule::RunInputs in{.autoSchedule = autoSchedule_,
-                                 .enabled = enabled_,
-                                 .held = scheduleHeld_,
+    const Schedule::RunInputs in{.autoSchedule = autoSchedule(),
+                                 .enabled = enabled(),
+                                 .held = scheduleHeld(),
                                  .stopped = stopped(),
                                  .paperLock = paperLock_->held(),
-                                 .mode = mode_,
+                                 .mode = mode(),
                                  .lastPeriod = lastPeriod_};
     if (!in.autoSchedule || !in.enabled || in.held || in.stopped) return;
     const Schedule::RunOutcome out = Schedule::run(in, period(nowUtc()));

@@ -22,11 +22,11 @@ void Engine::tick() {
     pausing_->update();
     paperLock_->enforce();
 
-    if (enabled_ && !pausedApp() && !fadeTimer_.isActive()) {
+    if (enabled() && !pausedApp() && !fadeTimer_.isActive()) {
         const double w = shownW_;
         const double m = shownM_;
-        const Upkeep::Reassert again =
-            Upkeep::reassert(Upkeep::readFilters(), Upkeep::wantedFilters(grayscale_, mode_, w), w);
+        const Upkeep::Reassert again = Upkeep::reassert(
+            Upkeep::readFilters(), Upkeep::wantedFilters(grayscale(), mode(), w), w);
         if (again.resendNightShift) shownNS_ = -1;
         if (again.show) show(w, m);
     }
@@ -40,15 +40,15 @@ void Engine::tick() {
     }
 
     // A state that cannot be read counts as on.
-    if (noDither_ && ditherSupported_ && Dither::isEnabled().value_or(true)) {
+    if (noDither() && ditherSupported_ && Dither::isEnabled().value_or(true)) {
         Dither::setEnabled(false);
         noteReset("dithering");
     }
-    if (noUniformity_ && Uniformity::isEnabled().value_or(true)) {
+    if (noUniformity() && Uniformity::isEnabled().value_or(true)) {
         Uniformity::setEnabled(false);
         noteReset("uniformity correction");
     }
-    if (steadyRefresh_) steady_->pinRefreshRate();
+    if (steadyRefresh()) steady_->pinRefreshRate();
 }
 
 void Engine::checkConflicts() {

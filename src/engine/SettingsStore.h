@@ -38,7 +38,6 @@ inline constexpr const auto& savedKeys = Settings::savedKeys;
 inline constexpr const char* pauseAppsKey = "paperPauseApps";
 inline constexpr const char* lastPeriodKey = "lastPeriod";
 inline constexpr const char* lastPeriodAtKey = "lastPeriodAt";
-inline constexpr const char* flickerOnBatteryKey = "flickerOnBattery";
 inline constexpr const char* brightnessKey = "brightness";
 inline constexpr const char* roomRatioKey = "roomRatio";
 inline constexpr const char* onboardedKey = "onboarded";

@@ -9,8 +9,12 @@ Step step(bool enabled, bool paperLock) {
 }
 
 Floor floor(double brightness, const std::vector<Backlights::Reading>& readings,
-            std::uint32_t mainDisplay) {
+            std::uint32_t mainDisplay, bool holding) {
     Floor out;
+    if (holding) {
+        if (brightness < kBrightnessFloor) out.brightness = kBrightnessFloor;
+        return out;
+    }
     const Backlights::Reading* shown = nullptr;
     for (const Backlights::Reading& r : readings) {
         if (!r.level) continue;

@@ -1,7 +1,10 @@
 #pragma once
 // What the global hot key's toggle does, as pure decisions. Turning the paper screen off through
 // the hot key keeps the screen readable without ever darkening a display: the backlight is read
-// again, and only displays whose own reading is below the floor are raised to it.
+// again, and only displays whose own reading is below the floor are raised to it. Under the
+// backlight hold the backlights read the level they are pinned to, not what the screen shows
+// (the brightness is software dimming then), so the reading is not taken and no backlight is
+// touched: the brightness simply rises to the floor.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -26,8 +29,9 @@ struct Floor {
     // The displays to set to the floor: those read below it now. Unreadable ones are left alone.
     std::vector<std::uint32_t> raise;
 };
-// After the hot key turned the paper screen off, from the backlights as read now.
+// After the hot key turned the paper screen off, from the backlights as read now; `holding`: the
+// backlight hold applies, and the readings are not looked at.
 Floor floor(double brightness, const std::vector<Backlights::Reading>& readings,
-            std::uint32_t mainDisplay);
+            std::uint32_t mainDisplay, bool holding);
 
 }  // namespace Toggle

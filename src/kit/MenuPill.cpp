@@ -76,6 +76,7 @@ void MenuPill::choose(int index) {
 
 QMenu* MenuPill::buildMenu() {
     auto* menu = new QMenu(this);
+    Palette::dress(menu);
     menu->setAccessibleName(label_);
     for (int i = 0; i < choices_.size(); ++i) {
         QAction* action = menu->addAction(choices_[i]);
@@ -102,12 +103,13 @@ void MenuPill::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(Palette::color(Palette::Role::shade, this));
     p.drawRoundedRect(box, 8, 8);
-    // 10 points of padding, the text, at least nothing, 4 points, the 8-point chevron.
-    const double chevron = 8;
+    // 10 points of padding, the text, at least nothing, 4 points, the chevrons: an 8-point
+    // symbol stands about 10 points high and 7 wide.
+    const double chevron = kChevronBox;
     const QRectF chevronBox(box.right() - 10 - chevron, box.center().y() - chevron / 2, chevron,
                             chevron);
     Symbols::draw(p, "chevron.up.chevron.down", chevronBox,
-                  Palette::color(Palette::Role::faint, this), 1.3);
+                  Palette::color(Palette::Role::faint, this));
     p.setPen(Palette::color(Palette::Role::ink, this));
     p.setFont(font());
     const QFontMetricsF fm(font());

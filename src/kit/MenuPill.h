@@ -13,6 +13,9 @@ class MenuPill : public QAbstractButton {
     Q_OBJECT
 
 public:
+    // The square the chevrons are drawn in, at the trailing end 10 points in.
+    static constexpr double kChevronBox = 12;
+
     MenuPill(const QString& label, int width, QWidget* parent = nullptr);
 
     QString label() const { return label_; }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QToolTip>
 #include <QVariant>
 #include <QWidget>
 #include <array>
@@ -53,6 +54,17 @@ int qtWeight(Weight weight) {
     return QFont::Normal;
 }
 
+// The platform's widgets of the whole application in the system's appearance. Widgets that set
+// no palette or font of their own take these, and repaint when they change.
+void dressApplication() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    const QPalette palette = widgetPalette(systemAppearance());
+    QApplication::setPalette(palette);
+    QApplication::setFont(ui(13));
+    QToolTip::setPalette(palette);
+    QToolTip::setFont(ui(12));
+}
+
 }  // namespace
 
 QColor adaptive(std::optional<Match> match, Triple dark, Triple light) {
@@ -77,6 +89,54 @@ QColor sunLight() {
     return fromTriple({0.984, 0.69, 0.231});
 }
 
+QPalette widgetPalette(Appearance appearance) {
+    const auto c = [appearance](Role role) { return color(role, appearance); };
+    // Dark ink on the sun reads in either appearance.
+    const QColor onSun = color(Role::ink, Appearance::light);
+    QPalette palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, c(Role::paper));
+        palette.setColor(group, QPalette::WindowText, c(Role::ink));
+        palette.setColor(group, QPalette::Base, c(Role::card));
+        palette.setColor(group, QPalette::AlternateBase, c(Role::shade));
+        palette.setColor(group, QPalette::Text, c(Role::ink));
+        palette.setColor(group, QPalette::Button, c(Role::shade));
+        palette.setColor(group, QPalette::ButtonText, c(Role::ink));
+        palette.setColor(group, QPalette::BrightText, c(Role::ink));
+        palette.setColor(group, QPalette::PlaceholderText, c(Role::faint));
+        palette.setColor(group, QPalette::ToolTipBase, c(Role::card));
+        palette.setColor(group, QPalette::ToolTipText, c(Role::ink));
+        palette.setColor(group, QPalette::Highlight, sunDeep());
+        palette.setColor(group, QPalette::HighlightedText, onSun);
+        palette.setColor(group, QPalette::Link, sunDeep());
+        palette.setColor(group, QPalette::LinkVisited, sunDeep());
+        // The bevels and edges: lighter and darker than the paper, by the appearance's rule.
+        palette.setColor(group, QPalette::Light, c(Role::card));
+        palette.setColor(group, QPalette::Midlight, c(Role::shade));
+        palette.setColor(group, QPalette::Mid, c(Role::rule));
+        palette.setColor(group, QPalette::Dark, c(Role::faint));
+        palette.setColor(group, QPalette::Shadow, c(Role::faint));
+    }
+    palette.setCurrentColorGroup(QPalette::Active);
+    // Disabled: the same surfaces with faint text.
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        palette.setColor(QPalette::Disabled, QPalette::ColorRole(role),
+                         palette.color(QPalette::Active, QPalette::ColorRole(role)));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        palette.setColor(QPalette::Disabled, role, c(Role::faint));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, c(Role::rule));
+    return palette;
+}
+
+void dress(QWidget* window) {
+    for (const QWidget* w = window; w; w = w->parentWidget())
+        if (w->property(kAppearanceProperty).isValid()) {
+            window->setPalette(widgetPalette(appearanceOf(window)));
+            return;
+        }
+}
+
 Appearance appearanceOf(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         const QVariant v = w->property(kAppearanceProperty);
@@ -94,6 +154,7 @@ void setAppearance(QWidget* widget, std::optional<Appearance> appearance) {
 
 void setSystemAppearance(std::function<Appearance()> source) {
     systemSource() = std::move(source);
+    dressApplication();
 }
 
 Appearance systemAppearance() {
@@ -101,6 +162,7 @@ Appearance systemAppearance() {
 }
 
 void systemAppearanceChanged() {
+    dressApplication();
     for (QWidget* widget : QApplication::allWidgets()) widget->update();
 }
 

@@ -5,6 +5,7 @@
 // faces closest to the intended ones, sized in pixels (points of the logical screen).
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <functional>
 #include <optional>
 
@@ -31,6 +32,11 @@ QColor color(Role role, const QWidget* widget);
 QColor sunDeep();
 QColor sunLight();
 
+// What the platform's own widgets draw with (menus, dialogs and their lists and fields, tool
+// tips): paper windows, card fields, shade buttons, ink text, faint placeholders and disabled
+// text, and the sun as the highlight under dark ink, for an appearance.
+QPalette widgetPalette(Appearance appearance);
+
 // The appearance a widget paints in: the nearest "appearance" set with setAppearance, else the
 // system's.
 Appearance appearanceOf(const QWidget* widget);
@@ -39,8 +45,15 @@ void setAppearance(QWidget* widget, std::optional<Appearance> appearance);
 void setSystemAppearance(std::function<Appearance()> source);
 Appearance systemAppearance();
 // The system's appearance changed: every widget repaints now, each in the variant it now
-// resolves to (nothing is rebuilt).
+// resolves to (nothing is rebuilt), and the platform's widgets take its palette.
 void systemAppearanceChanged();
+
+// Every window of the platform's widgets the application opens follows the system's
+// appearance: the application's palette and type are the palette's (widgetPalette and ui 13;
+// tool tips ui 12) for it, set by setSystemAppearance and systemAppearanceChanged. A window
+// opened from a view with an appearance of its own (setAppearance) takes that one instead:
+// dress it once it has its parent.
+void dress(QWidget* window);
 
 enum class Weight { regular, medium, semibold };
 // The sans-serif interface face at a pixel size.

@@ -47,6 +47,14 @@ QIcon statusIcon(bool on) {
     return icon;
 }
 
+QImage tinted(const QImage& templateImage, const QColor& color) {
+    QImage image = templateImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRectF(QPointF(0, 0), image.deviceIndependentSize()), color);
+    return image;
+}
+
 QString statusDescription(bool on) {
     return on ? QStringLiteral("Mirl Tove, on") : QStringLiteral("Mirl Tove, off");
 }

@@ -10,5 +10,7 @@
 QImage statusImage(bool on, double scale = 1.0);
 // 1x and 2x images, marked as a mask (template) icon, for the status item.
 QIcon statusIcon(bool on);
+// A template image coloured for the bar it stands on: its shape in `color`, its coverage kept.
+QImage tinted(const QImage& templateImage, const QColor& color);
 // Its accessibility description: "Mirl Tove, on" / "Mirl Tove, off".
 QString statusDescription(bool on);

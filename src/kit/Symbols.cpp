@@ -114,10 +114,12 @@ const std::map<QString, Drawing>& drawings() {
              pen.fill(star(QPointF(18, 5), 2.6));
              pen.fill(star(QPointF(20.5, 11), 1.7));
          }},
+        // Two flat chevrons with a clear gap between them, so that at a dozen pixels they do not
+        // close up into a diamond.
         {"chevron.up.chevron.down",
          [](Pen& pen) {
-             pen.stroke(chevron(7, 9.5, 12, 4.5, 17, 9.5));
-             pen.stroke(chevron(7, 14.5, 12, 19.5, 17, 14.5));
+             pen.stroke(chevron(5.5, 9, 12, 3.5, 18.5, 9));
+             pen.stroke(chevron(5.5, 15, 12, 20.5, 18.5, 15));
          }},
         {"chevron.right", [](Pen& pen) { pen.stroke(chevron(9, 5, 16, 12, 9, 19)); }},
         {"plus",
@@ -131,12 +133,6 @@ const std::map<QString, Drawing>& drawings() {
              ring.addEllipse(QPointF(12, 12), 9, 9);
              pen.stroke(ring);
              pen.stroke(line(8, 12, 16, 12));
-         }},
-        {"app",
-         [](Pen& pen) {
-             QPainterPath square;
-             square.addRoundedRect(QRectF(3.5, 3.5, 17, 17), 4.5, 4.5);
-             pen.stroke(square);
          }},
     };
     return table;

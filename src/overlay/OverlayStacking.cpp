@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QWindow>
 
 namespace {
 
@@ -69,23 +70,40 @@ OverlayStacking::~OverlayStacking() = default;
 void OverlayStacking::keep(std::vector<std::uint32_t> windows) {
     if (windows != windows_) tops_.clear();
     windows_ = std::move(windows);
-    if (windows_.empty()) later_.stop();
 }
 
-bool OverlayStacking::coveredAbove(const std::vector<Child>& children,
-                                   const std::vector<std::uint32_t>& ours) {
-    const auto isOurs = [&](std::uint32_t w) {
-        return std::find(ours.begin(), ours.end(), w) != ours.end();
-    };
-    bool ourBelow = false;
+bool OverlayStacking::misstacked(const std::vector<Child>& children) {
+    // Bottom to top the kinds may only rise: other, own, overlay.
+    Kind highest = Kind::other;
     for (const Child& child : children) {
         if (!child.viewable) continue;
-        if (isOurs(child.window))
-            ourBelow = true;
-        else if (ourBelow)
-            return true;
+        if (child.kind < highest) return true;
+        highest = child.kind;
     }
     return false;
+}
+
+std::vector<std::uint32_t> OverlayStacking::raiseOrder(const std::vector<Child>& children) {
+    std::vector<std::uint32_t> order;
+    for (const Kind kind : {Kind::own, Kind::overlay})
+        for (const Child& child : children)
+            if (child.viewable && child.kind == kind) order.push_back(child.window);
+    return order;
+}
+
+std::vector<std::uint32_t> OverlayStacking::ownWindows() const {
+    std::vector<std::uint32_t> own;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible() || !window->handle()) continue;
+        // Only these are children of the root themselves: the window manager frames the others.
+        const Qt::WindowType type = window->type();
+        if (type != Qt::Popup && type != Qt::ToolTip &&
+            !window->flags().testFlag(Qt::X11BypassWindowManagerHint))
+            continue;
+        const auto id = static_cast<std::uint32_t>(window->winId());
+        if (std::find(windows_.begin(), windows_.end(), id) == windows_.end()) own.push_back(id);
+    }
+    return own;
 }
 
 void OverlayStacking::drain() {
@@ -126,7 +144,7 @@ void OverlayStacking::drain() {
 }
 
 void OverlayStacking::schedule() {
-    if (windows_.empty() || later_.isActive()) return;
+    if (later_.isActive() || (windows_.empty() && ownWindows().empty())) return;
     const auto gap = std::chrono::milliseconds(minGap).count();
     const qint64 since = sinceRestack_.isValid() ? sinceRestack_.elapsed() : gap;
     if (since >= gap)
@@ -136,15 +154,21 @@ void OverlayStacking::schedule() {
 }
 
 void OverlayStacking::check() {
-    if (!x_ || windows_.empty()) return;
+    if (!x_) return;
     xcb_connection_t* c = x_->c;
     if (tops_.empty())
         for (std::uint32_t w : windows_)
             if (const xcb_window_t top = x_->topLevelOf(w)) tops_.push_back(top);
-    const std::vector<std::uint32_t>& ours = tops_;
+    const std::vector<std::uint32_t> own = ownWindows();
+    if (tops_.empty() && own.empty()) return;
+    const auto kindOf = [&](std::uint32_t w) {
+        if (std::find(tops_.begin(), tops_.end(), w) != tops_.end()) return Kind::overlay;
+        if (std::find(own.begin(), own.end(), w) != own.end()) return Kind::own;
+        return Kind::other;
+    };
     Reply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(c, xcb_query_tree(c, x_->root), nullptr), &std::free);
-    if (ours.empty() || !tree) return;
+    if (!tree) return;
     const xcb_window_t* all = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
 
@@ -152,7 +176,7 @@ void OverlayStacking::check() {
     // once (usually a handful).
     int from = count;
     for (int i = 0; i < count; ++i)
-        if (std::find(ours.begin(), ours.end(), all[i]) != ours.end()) {
+        if (kindOf(all[i]) != Kind::other) {
             from = i;
             break;
         }
@@ -164,14 +188,14 @@ void OverlayStacking::check() {
             xcb_get_window_attributes_reply(c, cookies[static_cast<std::size_t>(i - from)],
                                             nullptr),
             &std::free);
-        children.push_back({all[i], attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE});
+        children.push_back({all[i], attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE,
+                            kindOf(all[i])});
     }
 
-    if (coveredAbove(children, ours)) {
+    if (misstacked(children)) {
         const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-        for (const Child& child : children)
-            if (child.viewable && std::find(ours.begin(), ours.end(), child.window) != ours.end())
-                xcb_configure_window(c, child.window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        for (const std::uint32_t window : raiseOrder(children))
+            xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
         xcb_flush(c);
         sinceRestack_.restart();
     }

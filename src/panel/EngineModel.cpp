@@ -35,8 +35,7 @@ bool EngineModel::paperShown() const {
     return engine_.paperShown();
 }
 std::optional<QString> EngineModel::pauseNote() const {
-    if (const auto& name = engine_.pausedApp()) return QStringLiteral("Paused for ") + *name;
-    return std::nullopt;
+    return engine_.pauseNote();
 }
 QStringList EngineModel::conflicts() const {
     return engine_.conflicts();

@@ -21,7 +21,8 @@ public:
     virtual void setEnabled(bool) = 0;
     // enabled and no paused application.
     virtual bool paperShown() const = 0;
-    // "Paused for " and the application's name while paused.
+    // The engine's note: "Paused for " and the application's name while the paper screen is on
+    // and paused; none otherwise.
     virtual std::optional<QString> pauseNote() const = 0;
     virtual QStringList conflicts() const = 0;
     virtual bool filtersAvailable() const = 0;

@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "kit/GenericAppIcon.h"
 #include "kit/Kit.h"
 #include "kit/Palette.h"
 #include "kit/Pill.h"
@@ -20,7 +22,8 @@ namespace {
 
 constexpr int kRowHeight = 28, kVisibleRows = 5, kScrollHeight = 140;
 
-// An application's icon in an 18-point frame, or the "app" symbol when none was found.
+// An application's icon in an 18-point frame, or the generic one when it has none or none was
+// found.
 class AppIcon : public QWidget {
 public:
     AppIcon(QImage image, QWidget* parent) : QWidget(parent), image_(std::move(image)) {
@@ -33,7 +36,7 @@ protected:
         QPainter p;
         Kit::begin(p, this);
         if (image_.isNull())
-            Symbols::draw(p, "app", QRectF(rect()), Palette::color(Palette::Role::ink, this));
+            GenericAppIcon::draw(p, QRectF(rect()));
         else
             p.drawImage(QRectF(rect()), image_);
     }
@@ -243,10 +246,16 @@ void PaperAppExceptions::setInvalidSelection(bool invalid) {
                              QStringLiteral("Some apps could not be added"), QMessageBox::NoButton,
                              window());
     putInFront(*alert_, this);
+    Palette::dress(alert_);
     alert_->setTextFormat(Qt::PlainText);
     alert_->setInformativeText(
         QStringLiteral("Choose a macOS app with a valid bundle identifier."));
     alert_->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+    // The message in bold over the smaller explanation, as the system sets an alert.
+    if (auto* message = alert_->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        message->setFont(Palette::ui(13, Palette::Weight::semibold));
+    if (auto* more = alert_->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        more->setFont(Palette::ui(11));
     alert_->setAttribute(Qt::WA_DeleteOnClose);
     connect(alert_, &QDialog::finished, this, [this] {
         alert_ = nullptr;

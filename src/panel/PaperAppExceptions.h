@@ -37,6 +37,8 @@ public:
     // The alert while it shows, else nullptr.
     QMessageBox* alert() const { return alert_; }
     QScrollArea* scrollArea() const { return scroll_; }
+    // The full form's pause note (nullptr in the compact form).
+    TextLine* pauseNoteLine() const { return note_; }
     Pill* addButton() const { return add_; }
     // The rows in their order.
     QList<QWidget*> rows() const;

@@ -132,6 +132,12 @@ BundleInfo bundleInfo(const std::filesystem::path& bundle) {
     return result;
 }
 
+bool isApplicationBundle(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path folder = path.has_filename() ? path : path.parent_path();
+    return folder.extension() == ".app" && std::filesystem::is_directory(folder, ec);
+}
+
 std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier) {
     namespace fs = std::filesystem;
     if (bundleIdentifier.empty()) return std::nullopt;
@@ -140,11 +146,8 @@ std::optional<std::filesystem::path> urlForApplication(const std::string& bundle
     // A folder that fails while it is listed ends the list there, as one that cannot be opened
     // gives none.
     for (auto it = fs::directory_iterator(applicationsDirectory(), ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
-        std::error_code unreadable;  // an entry that cannot be looked at is no bundle
-        if (it->path().extension() == ".app" && it->is_directory(unreadable))
-            bundles.push_back(it->path());
-    }
+         it.increment(ec))
+        if (isApplicationBundle(it->path())) bundles.push_back(it->path());
     std::sort(bundles.begin(), bundles.end());
     for (const auto& bundle : bundles)
         if (bundleInfo(bundle).identifier == bundleIdentifier) return bundle;

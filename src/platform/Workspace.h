@@ -29,6 +29,9 @@ std::vector<RunningApplication> runningApplications(const std::string& bundleIde
 std::optional<RunningApplication> frontmostApplication();
 // Installed applications: the bundles (NAME.app) in the machine's Applications folder.
 std::filesystem::path applicationsDirectory();
+// Whether `path` is an application bundle (a folder NAME.app), what a chooser of applications
+// offers; its Info.plist is not looked at.
+bool isApplicationBundle(const std::filesystem::path& path);
 // The installed bundle with that identifier (the first in name order); nullopt when none.
 std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier);
 // What a bundle's Info.plist says; empty strings for what it leaves out or cannot be read. (The

@@ -187,9 +187,6 @@ TEST_F(ToveDelegateTest, TheIconFollowsEnabledAndThePausedApplication) {
     standard().set("toveOpened", true);
     delegate->launch();
     Engine& engine = Engine::shared();
-    EXPECT_TRUE(ToveDelegate::statusOnFor(true, std::nullopt));
-    EXPECT_FALSE(ToveDelegate::statusOnFor(true, QString("com.example.Game")));
-    EXPECT_FALSE(ToveDelegate::statusOnFor(false, std::nullopt));
     EXPECT_TRUE(delegate->statusOn());
     engine.pausing().setPausedApp(QString("com.example.Game"));
     EXPECT_FALSE(delegate->statusOn());

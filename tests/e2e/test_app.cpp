@@ -431,11 +431,14 @@ constexpr QPoint kAlertOk(-49, -21);
 
 // "Add Apps…" opens the chooser in front of the panel, which stays open while the chooser takes
 // the keyboard (and the hot key still works); a folder that is no application, typed and
-// confirmed, brings the alert in front of it; once the alert is dismissed with the mouse the
-// panel is still open and holds the keyboard. Read from the X server.
+// confirmed, is opened, not added; an application without a bundle identifier brings the alert
+// in front of it; once the alert is dismissed with the mouse the panel is still open and holds
+// the keyboard. Read from the X server.
 TEST_F(AppTest, TheChooserAndItsAlertStandInFrontOfThePanelWhichStaysOpen) {
     const fs::path notApp = root() / "Applications" / "Notes";
+    const fs::path noIdentifier = root() / "Applications" / "Broken.app";
     fs::create_directories(notApp);
+    fs::create_directories(noIdentifier);
     domain().set("toveOpened", true);
     const pid_t app = launch();
     expectRunning(app);
@@ -483,6 +486,13 @@ TEST_F(AppTest, TheChooserAndItsAlertStandInFrontOfThePanelWhichStaysOpen) {
 
     ASSERT_TRUE(desktop_->typeKey("ctrl+a"));
     ASSERT_TRUE(desktop_->typeText(notApp.string()));
+    ASSERT_TRUE(desktop_->typeKey("Return"));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(desktop_->windowVisible(kChooser)) << "a folder that is no application was taken";
+    EXPECT_FALSE(desktop_->windowVisible(kAlert));
+
+    ASSERT_TRUE(desktop_->typeKey("ctrl+a"));
+    ASSERT_TRUE(desktop_->typeText(noIdentifier.string()));
     ASSERT_TRUE(desktop_->typeKey("Return"));
     ASSERT_TRUE(waitUntil([&] { return desktop_->windowVisible(kAlert); })) << "no alert";
     std::this_thread::sleep_for(300ms);

@@ -9,7 +9,6 @@
 namespace {
 
 using CommandUrl::Change;
-using CommandUrl::Key;
 
 class CommandUrlTest : public ::testing::Test {
 protected:
@@ -25,34 +24,32 @@ TEST_F(CommandUrlTest, ValuesAreClampedAndSwitchesReadAsNumbers) {
         std::vector<Change> changes;
     };
     const std::vector<Row> rows = {
-        {"ink above", "ink=2", {{Key::ink, 0.8}}},
-        {"ink below", "matte=-1", {{Key::ink, 0}}},
+        {"ink above", "ink=2", {{"ink", 0.8}}},
+        {"ink below", "matte=-1", {{"ink", 0}}},
         {"ink not a number", "ink=abc", {}},
         {"infinite ignored", "ink=inf&tint=nan", {}},
         {"whole text only", "tint=0.5x&tint=%200.5", {}},
-        {"tint", "tint=1.5", {{Key::warmth, 1}}},
-        {"brightness floor", "brightness=0", {{Key::brightness, 0.05}}},
-        {"cotton", "cotton=0.3", {{Key::cotton, 0.3}}},
-        {"grey levels",
-         "grayLevel=0.1&colorLevel=2",
-         {{Key::grayLevel, 0.25}, {Key::colorLevel, 1}}},
+        {"tint", "tint=1.5", {{"warmth", 1}}},
+        {"brightness floor", "brightness=0", {{"brightness", 0.05}}},
+        {"cotton", "cotton=0.3", {{"cotton", 0.3}}},
+        {"grey levels", "grayLevel=0.1&colorLevel=2", {{"grayLevel", 0.25}, {"colorLevel", 1}}},
         {"hours cut toward zero",
          "day=7.9&night=30&evening=-4",
-         {{Key::dayHour, 7}, {Key::nightHour, 23}, {Key::eveningHour, 0}}},
-        {"dither inverted", "dither=0&dither=1", {{Key::noDither, 1}, {Key::noDither, 0}}},
-        {"uniformity inverted", "uniformity=0.0", {{Key::noUniformity, 1}}},
+         {{"dayHour", 7}, {"nightHour", 23}, {"eveningHour", 0}}},
+        {"dither inverted", "dither=0&dither=1", {{"noDither", 1}, {"noDither", 0}}},
+        {"uniformity inverted", "uniformity=0.0", {{"noUniformity", 1}}},
         {"switches",
          "pwm=2&pwmBattery=0&refresh=1&room=-1&auto=0&capture=1&gray=0",
-         {{Key::flickerSafe, 1},
-          {Key::flickerOnBattery, 0},
-          {Key::steadyRefresh, 1},
-          {Key::matchRoom, 1},
-          {Key::autoSchedule, 0},
-          {Key::inCaptures, 1},
-          {Key::grayscale, 0}}},
-        {"later value stays", "tint=0.2&tint=0.7", {{Key::warmth, 0.2}, {Key::warmth, 0.7}}},
+         {{"flickerSafe", 1},
+          {"flickerOnBattery", 0},
+          {"steadyRefresh", 1},
+          {"matchRoom", 1},
+          {"autoSchedule", 0},
+          {CommandUrl::inCaptures, 1},
+          {"grayscale", 0}}},
+        {"later value stays", "tint=0.2&tint=0.7", {{"warmth", 0.2}, {"warmth", 0.7}}},
         {"unknown and valueless keys", "volume=1&ink&Ink=0.5", {}},
-        {"percent-decoded", "t%69nt=%30.5", {{Key::warmth, 0.5}}},
+        {"percent-decoded", "t%69nt=%30.5", {{"warmth", 0.5}}},
     };
     for (const Row& r : rows) {
         const CommandUrl::Plan p = set(r.query);
@@ -126,7 +123,7 @@ TEST_F(CommandUrlTest, LockBendsTheItemsAndRefusesAloudUnlessSilent) {
         EXPECT_EQ(p.refused, !silent);
         EXPECT_FALSE(p.enabled);
         EXPECT_FALSE(p.mode);
-        EXPECT_EQ(p.changes, (std::vector<Change>{{Key::grayLevel, 0.5}, {Key::warmth, 0.4}}));
+        EXPECT_EQ(p.changes, (std::vector<Change>{{"grayLevel", 0.5}, {"warmth", 0.4}}));
         EXPECT_TRUE(p.enforceLock);
     }
     const auto allowed = CommandUrl::plan("mirl://set?grayLevel=0.75", false, true, 0.5);

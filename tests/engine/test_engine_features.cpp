@@ -85,6 +85,22 @@ TEST_F(EngineFeaturesTest, TheHoldAdoptsTheBacklightHoldsItAtFullAndGivesItBackS
     engine->stop();
 }
 
+// The hot key's floor under the hold: the backlight reads the pinned full level, so the
+// brightness (software dimming now) rises to the floor, not to the pin, and the pin stays.
+TEST_F(EngineFeaturesTest, TheHotKeysFloorUnderTheHoldIsTheFloorNotThePinnedLevel) {
+    auto engine = started(0.3);
+    engine->setFlickerSafe(true);
+    ASSERT_TRUE(engine->hold().active());
+    ASSERT_DOUBLE_EQ(backlight(), 1.0);
+    ASSERT_NEAR(engine->brightness(), 0.3, 1e-6);
+    engine->setEnabled(true);
+    engine->toggle();
+    EXPECT_FALSE(engine->enabled());
+    EXPECT_DOUBLE_EQ(engine->brightness(), 0.5);
+    EXPECT_DOUBLE_EQ(backlight(), 1.0) << "the hold's pin was touched";
+    engine->stop();
+}
+
 TEST_F(EngineFeaturesTest, TheWatchFoldsADropIntoSoftwareDimmingAndPinsTheBacklight) {
     auto engine = started(1.0);
     engine->setBrightness(0.6);

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QFontInfo>
+#include <QToolTip>
 
 #include "kit/Palette.h"
 #include "kit/Tile.h"
@@ -40,6 +42,27 @@ TEST_F(PaletteTest, FontsArePixelSizedDebianFaces) {
     EXPECT_EQ(serif.pixelSize(), 14);
     EXPECT_EQ(QFontInfo(serif).family(), Palette::serifFamily());
     EXPECT_EQ(Palette::serifFamily(), "Charis SIL");
+}
+
+// A tool tip in the dark: the palette's dark card, light ink, the palette's type; it turns
+// light again with the system.
+TEST_F(PaletteTest, ToolTipsFollowTheSystemsAppearance) {
+    Appearance system = Appearance::dark;
+    Palette::setSystemAppearance([&] { return system; });
+    QWidget view;
+    QToolTip::showText(QPoint(100, 100), "Reduces shimmering between shades.", &view);
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+    ASSERT_NE(tip, nullptr);
+    const auto [text, background] = textAndBackground(render(*tip, 2), tip->rect());
+    EXPECT_LT(background.lightness(), 60) << "not dark: " << background.name().toStdString();
+    EXPECT_GT(text.lightness(), 180) << "not light: " << text.name().toStdString();
+    EXPECT_EQ(tip->font().family(), "Inter");
+    system = Appearance::light;
+    Palette::systemAppearanceChanged();
+    EXPECT_GT(textAndBackground(render(*tip), tip->rect()).second.lightness(), 200);
+    QToolTip::hideText();
 }
 
 }  // namespace

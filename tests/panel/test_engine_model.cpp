@@ -3,17 +3,19 @@
 #include <QSignalSpy>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "PanelTestSupport.h"
 #include "engine/Engine.h"
 #include "engine/PauseWatch.h"
+#include "host/Verbs.h"
 #include "kit/InkSlider.h"
+#include "kit/Pill.h"
+#include "kit/TextLine.h"
 #include "panel/EngineModel.h"
 #include "panel/ModeTile.h"
 #include "panel/PaperAppExceptions.h"
-#include "kit/Pill.h"
-#include "kit/TextLine.h"
 #include "panel/TovePanel.h"
 #include "platform/Bundle.h"
 #include "platform/PlistFile.h"
@@ -87,6 +89,52 @@ TEST_F(EngineModelTest, PauseShowsInNoteAndTurnsPaperOff) {
     EXPECT_FALSE(model->paperShown());
     EXPECT_EQ(shown.count(), 1);
 }
+
+// The hint line and the full list's note say what the engine says: the note only while the
+// paper screen is on and a listed application is in front; with the paper off, a listed
+// application in front still pauses (the engine tracks it) but the hint is the hot key's.
+struct NoteRow {
+    const char* name;
+    bool enabled;
+    const char* front;
+    std::string hint;
+    std::string note;  // empty: none
+};
+
+void PrintTo(const NoteRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class EngineModelNoteTest : public EngineModelTest,
+                            public ::testing::WithParamInterface<NoteRow> {};
+
+TEST_P(EngineModelNoteTest, HintAndListNoteFollowTheEngine) {
+    const NoteRow& row = GetParam();
+    engine->setPauseApps({{"com.example.Bee", "Bee"}});
+    engine->setEnabled(row.enabled);
+    host::verbs::activate(row.front);
+    engine->pausing().update();
+    ASSERT_EQ(engine->pausedApp().has_value(), std::string(row.front) == "com.example.Bee");
+    FakeSystem system;
+    UpdatesModel updates;
+    TovePanel panel(*model, updates, system.services());
+    const PanelServices services = system.services();
+    PaperAppExceptions full(*model, services, false);
+    EXPECT_EQ(model->pauseNote().value_or(QString()).toStdString(), row.note);
+    EXPECT_EQ(model->pauseNote().has_value(), !row.note.empty());
+    EXPECT_EQ(panel.hintLine()->text().toStdString(), row.hint);
+    EXPECT_EQ(full.pauseNoteLine()->isVisibleTo(&full), !row.note.empty());
+    EXPECT_EQ(full.pauseNoteLine()->text().toStdString(), row.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EngineModelNoteTest,
+    ::testing::Values(
+        NoteRow{"onListedInFront", true, "com.example.Bee", "Paused for Bee", "Paused for Bee"},
+        NoteRow{"onOtherInFront", true, "com.example.Other", "⌃⌥⌘ esc for true color", ""},
+        NoteRow{"offListedInFront", false, "com.example.Bee", "⌃⌥⌘ esc for paper", ""},
+        NoteRow{"offOtherInFront", false, "com.example.Other", "⌃⌥⌘ esc for paper", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineModelTest, AddsUsableBundlesAndRemovesByIdentifier) {
     const QString iris = install("Iris.app", "com.iristech.Iris");

@@ -1,10 +1,13 @@
+#include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
 
 #include "PanelTestSupport.h"
 #include "kit/Disclosure.h"
+#include "kit/GenericAppIcon.h"
 #include "kit/Palette.h"
 #include "kit/Pill.h"
 #include "kit/ScrollIndicator.h"
@@ -110,8 +113,49 @@ TEST_F(PaperAppExceptionsTest, AddThroughChooserAndAlertOnUnusableItem) {
     EXPECT_FALSE(list.invalidSelection());
 }
 
+// The alert in the dark: dark, with light text, its message set in bold over the explanation.
+TEST_F(PaperAppExceptionsTest, TheAlertInTheDark) {
+    Palette::setSystemAppearance([] { return Appearance::dark; });
+    PaperAppExceptions list(model, services, true);
+    system.chosen = QStringList{"/Applications/nobundle.app"};
+    model.addAnswer_ = false;
+    list.addButton()->click();
+    QMessageBox* alert = list.alert();
+    ASSERT_NE(alert, nullptr);
+    alert->adjustSize();
+    const QImage shown = renderWindow(*alert, 2);
+    saveArtifact(shown, "dark-alert.png");
+    auto* message = alert->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(message->font().family(), "Inter");
+    const auto [text, background] =
+        textAndBackground(shown, QRect(message->mapTo(alert, QPoint(0, 0)), message->size()));
+    EXPECT_LT(background.lightness(), 60) << "not dark: " << background.name().toStdString();
+    EXPECT_GT(text.lightness(), 180) << "not light: " << text.name().toStdString();
+    alert->reject();
+}
+
+// An application without an icon, or no longer installed, shows the system's generic
+// application icon, the kit's one drawing of it.
+TEST_F(PaperAppExceptionsTest, AnApplicationWithoutAnIconShowsTheGenericOne) {
+    model.apps_.insert("gone.app", "Gone");
+    PaperAppExceptions list(model, services, true);
+    QWidget* icon = list.rows()[0]->findChildren<QWidget*>().value(0);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(icon->size(), QSize(18, 18));
+    QImage generic(36, 36, QImage::Format_ARGB32_Premultiplied);
+    generic.setDevicePixelRatio(2);
+    generic.fill(Qt::transparent);
+    {
+        QPainter p(&generic);
+        GenericAppIcon::draw(p, QRectF(0, 0, 18, 18));
+    }
+    EXPECT_EQ(render(*icon, 2), generic);
+}
+
 TEST_F(PaperAppExceptionsTest, RemovingTheLastEntryLeavesTextAndButton) {
-    model.apps_.insert("gone.app", "Gone");  // not installed: still listed, with the app symbol
+    model.apps_.insert("gone.app", "Gone");  // not installed: still listed, with the generic icon
     PaperAppExceptions list(model, services, true);
     list.rows()[0]->findChild<QAbstractButton*>()->click();
     EXPECT_EQ(model.writes.last(), "removePauseApp=gone.app");

@@ -1,9 +1,11 @@
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "PanelTestSupport.h"
 #include "engine/Engine.h"
@@ -13,10 +15,12 @@
 #include "kit/Kit.h"
 #include "kit/Palette.h"
 #include "kit/Pill.h"
-#include "panel/ModeTile.h"
+#include "kit/TextLine.h"
 #include "panel/MakeTovePanel.h"
+#include "panel/ModeTile.h"
 #include "panel/TovePanel.h"
 #include "platform/Bundle.h"
+#include "platform/PlistFile.h"
 #include "platform/qt/StateWatcher.h"
 #include "support/HostFixture.h"
 #include "system/Domain.h"
@@ -125,24 +129,89 @@ TEST_F(SystemServicesTest, TheMakersPageOpensThroughTheWorkspace) {
     EXPECT_EQ(host::read()["openedURLs"], host::Json::array({makerSiteUrl().toStdString()}));
 }
 
-// The chooser stands in front of the window it is given and hands on every chosen item, one
-// that is no application included, so that the engine can say which could not be added.
-TEST_F(SystemServicesTest, TheChooserHandsOnEveryChosenItem) {
-    const auto notes = std::filesystem::path(root()) / "Applications" / "Notes";
-    std::filesystem::create_directories(notes);
+// The chooser in the dark: dark with light text in the palette's type, its title inside its own
+// frame, every column as wide as what it shows, applications with the generic icon.
+TEST_F(SystemServicesTest, TheChooserInTheDark) {
+    host::set("appearance", "dark");
+    for (const char* folder : {"Applications/Iris.app", "Applications/Notes"})
+        std::filesystem::create_directories(root() / folder);
+    QWidget panelWindow(nullptr, Qt::Popup);
+    panelWindow.resize(330, 400);
+    panelWindow.show();
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* tree = dialog->findChild<QTreeView*>("treeView");
+        ASSERT_NE(tree, nullptr);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return tree->model()->rowCount(tree->rootIndex()) == 2; }));
+        QTest::qWait(100);  // the rows' details read
+        const QImage shown = renderWindow(*dialog, 2);
+        saveArtifact(shown, "dark-chooser.png");
+        const auto [text, background] =
+            textAndBackground(shown, QRect(QPoint(0, 0), dialog->size()));
+        EXPECT_LT(background.lightness(), 60) << "not dark: " << background.name().toStdString();
+        auto* title = dialog->findChild<TextLine*>("chooserTitle");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), "Pause Paper Screen in Apps");
+        const QRect titleArea(title->mapTo(dialog, QPoint(0, 0)), title->size());
+        EXPECT_TRUE(QRect(QPoint(0, 0), dialog->size()).contains(titleArea));
+        EXPECT_GT(textAndBackground(shown, titleArea).first.lightness(), 180) << "title not light";
+        for (int column = 1; column < tree->header()->count(); ++column)
+            EXPECT_GE(tree->columnWidth(column),
+                      static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column))
+                << "column " << column << " is cut";
+        const QModelIndex iris = tree->model()->index(0, 0, tree->rootIndex());
+        EXPECT_EQ(iris.data().toString(), "Iris.app");
+        EXPECT_EQ(iris.siblingAtColumn(2).data().toString(), "Application");
+        dialog->reject();
+    });
+    systemServices().chooseApplications(&panelWindow);
+}
+
+// The chooser stands in front of the window it is given and takes application bundles only: a
+// bundle with an identifier that is no
+// application, chosen alone or with an application, is refused and the chooser stays; an ordinary
+// folder confirmed alone opens instead; applications go on, with or without an identifier (the
+// engine says which it could not add).
+TEST_F(SystemServicesTest, TheChooserTakesApplicationBundlesOnly) {
+    const auto apps = std::filesystem::path(root()) / "Applications";
+    for (const char* folder :
+         {"Iris.app/Contents", "Broken.app", "Helper.bundle/Contents", "Notes"})
+        std::filesystem::create_directories(apps / folder);
+    for (const char* bundle : {"Iris.app", "Helper.bundle"})
+        platform::plistfile::update(
+            apps / bundle / "Contents" / "Info.plist", [&](plist::Dict& info) {
+                info["CFBundleIdentifier"] = std::string("com.example.") + bundle;
+            });
+    const auto path = [&](const char* name) {
+        return QString::fromStdString((apps / name).string());
+    };
     QWidget panelWindow;
     QWidget* shownOver = nullptr;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         shownOver = dialog->parentWidget();
-        dialog->selectFile(QString::fromStdString(notes.string()));
-        static_cast<QDialog*>(dialog)->accept();  // as the confirm button does
+        auto choose = [&](const QStringList& names) {
+            QStringList quoted;
+            for (const QString& name : names) quoted << '"' + name + '"';
+            dialog->selectFile(quoted.join(' '));
+            static_cast<QDialog*>(dialog)->accept();  // as the confirm button does
+            return dialog->isVisible();
+        };
+        EXPECT_TRUE(choose({"Helper.bundle"})) << "a bundle that is no application was taken";
+        EXPECT_TRUE(choose({"Iris.app", "Helper.bundle"})) << "a choice with one was taken";
+        EXPECT_TRUE(choose({"Notes"}));
+        EXPECT_EQ(dialog->directory().absolutePath().toStdString(), path("Notes").toStdString())
+            << "the folder did not open";
+        dialog->setDirectory(path(""));
+        EXPECT_FALSE(choose({"Iris.app", "Broken.app"})) << "the applications were refused";
     });
     const auto chosen = systemServices().chooseApplications(&panelWindow);
     EXPECT_EQ(shownOver, &panelWindow);
     ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(*chosen, QStringList{QString::fromStdString(notes.string())});
+    EXPECT_EQ(*chosen, (QStringList{path("Iris.app"), path("Broken.app")}));
 }
 
 // A typed name of nothing that exists leaves the chooser open, with no message box of its own

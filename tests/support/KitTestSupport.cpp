@@ -1,5 +1,6 @@
 #include "support/KitTestSupport.h"
 
+#include <QDir>
 #include <QHash>
 #include <cmath>
 #include <cstdlib>
@@ -33,14 +34,26 @@ void KitFixture::TearDown() {
     CottonGrain::setImageForTesting(std::nullopt);
 }
 
-QImage render(QWidget& widget, double scale) {
+namespace {
+
+QImage renderWith(QWidget& widget, double scale, QWidget::RenderFlags flags) {
     widget.ensurePolished();
     if (!widget.testAttribute(Qt::WA_Resized)) widget.adjustSize();
     QImage image((widget.size() * scale), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    widget.render(&image, QPoint(), QRegion(), flags);
     return image;
+}
+
+}  // namespace
+
+QImage render(QWidget& widget, double scale) {
+    return renderWith(widget, scale, QWidget::DrawChildren);
+}
+
+QImage renderWindow(QWidget& window, double scale) {
+    return renderWith(window, scale, QWidget::DrawChildren | QWidget::DrawWindowBackground);
 }
 
 QColor pixel(const QImage& image, double x, double y) {
@@ -83,6 +96,11 @@ std::pair<QColor, QColor> textAndBackground(const QImage& image, const QRect& ar
             contrast(text, QColor::fromRgba(background)))
             text = QColor::fromRgba(it.key());
     return {text, QColor::fromRgba(background)};
+}
+
+void saveArtifact(const QImage& image, const QString& name) {
+    QDir().mkpath(QStringLiteral(MIRL_ARTIFACTS_DIR));
+    image.save(QStringLiteral(MIRL_ARTIFACTS_DIR "/") + name);
 }
 
 }  // namespace kittest
