@@ -9,6 +9,8 @@
 namespace BatteryDim {
 
 inline constexpr double batteryFactor = 0.9;
+// Seconds over which the overlay eases the look a change of the power source applies.
+inline constexpr double lookEase = 1.0;
 // Holds again at these offsets, seconds, after a change leaves the hold active.
 inline constexpr std::array<double, 8> delayedHoldTimes = {0, 0.25, 0.5, 0.75, 1, 1.5, 2, 3};
 

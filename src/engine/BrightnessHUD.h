@@ -1,7 +1,7 @@
 #pragma once
 // The brightness indicator shown when a brightness key steps the software brightness: the
 // system's own indicator (OSD.framework), or where that is missing a small panel of our own that
-// hides 1.2 s after the last show with a 0.3 s fade. Main thread only.
+// hides Panel::hideDelayMs after the last show with a Panel::fadeMs fade. Main thread only.
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QTimer>

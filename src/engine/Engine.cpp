@@ -55,7 +55,7 @@ Engine::Engine(platform::Defaults store, Options options, QObject* parent)
     fadeTimer_.setTimerType(Qt::PreciseTimer);
     connect(&fadeTimer_, &QTimer::timeout, this, &Engine::fadeTick);
     // Owned by the engine, so a tick never outlives it; start() starts it.
-    upkeepTimer_.setInterval(15 * 1000);
+    upkeepTimer_.setInterval(static_cast<int>(Upkeep::interval * 1000));
     upkeepTimer_.setTimerType(Qt::PreciseTimer);
     connect(&upkeepTimer_, &QTimer::timeout, this, &Engine::upkeepTimer);
 
@@ -142,7 +142,7 @@ void Engine::setMode(Mode value) {
         applyingPreset_ = true;
         setWarmth(Modes::warmthPreset(value));
         setInk(Modes::inkPreset(value));
-        if (value == Mode::color && !grayscale()) setGrayscale(true);
+        if (LookPlan::usesColorLevel(value) && !grayscale()) setGrayscale(true);
         applyingPreset_ = false;
     }
     apply({.fade = true});

@@ -56,10 +56,11 @@ class SteadyDisplay;
 
 // How Engine::apply() brings the look; the default is at once, saved first.
 struct ApplyOptions {
-    bool fade = false;      // warmth and ink in a fade instead of at once
-    bool save = true;       // save the settings before anything on screen changes
-    double duration = 0.6;  // seconds of the fade
-    double ease = 0;        // seconds over which the overlay eases its dimming
+    bool fade = false;  // warmth and ink in a fade instead of at once
+    bool save = true;   // save the settings before anything on screen changes
+    // Seconds of the fade, and over which the overlay eases its dimming.
+    double duration = LookPlan::fadeDuration;
+    double ease = 0;
 };
 
 class Engine : public QObject {
@@ -264,14 +265,16 @@ public:
     PromptLift& prompts() { return *prompts_; }
 
     // --- The day: the upkeep and the system's events.
-    // The 15 s upkeep timer's handler, and its tick: the outside changes re-asserted.
+    // The upkeep timer's handler (every Upkeep::interval), and its tick: the outside changes
+    // re-asserted.
     void upkeepTimer();
     void tick();
     void setScreenLocked(bool locked);
     // The handlers the observers run.
     void screensDidSleep();
     void displaysReconfigured(std::uint32_t flags);
-    // The sleep guard: the displays count as asleep until, 6 s on, the main display is awake.
+    // The sleep guard: the displays count as asleep until, SystemEvents::kSleepGuardDelay on, the
+    // main display is awake.
     // Nothing calls it; the screens-sleep handler only sets displayAsleep.
     void screensAsleep();
     void fireSleepGuard() { sleepGuard_.fireNow(); }
@@ -347,7 +350,7 @@ private:
     // Runs fn for each notification `name` of `center` the system posts.
     void observe(platform::events::Center center, const char* name, std::function<void()> fn);
     void observeSystemEvents();
-    // (Re)schedules "app.mirl.Screen.changed" 0.3 s from now.
+    // (Re)schedules "app.mirl.Screen.changed" SettingsStore::announceDelay from now.
     void announceChange();
     // Posts the announcement now; run by the announcement's delayed work.
     void postChanged();

@@ -58,19 +58,12 @@ bool Engine::screenIsLocked() {
 void Engine::setScreenLocked(bool locked) {
     if (locked == screenLocked_ || stopped()) return;
     screenLocked_ = locked;
-    hold_->stopRamp();
-    hold_->resetWatch();
     if (!locked) room_->forgetReadings();
     keys_->update();
-    if (!hold_->active()) return;
-    if (locked) {
-        hold_->scheduleLockedClamps();
-    } else if (!prompting()) {
-        hold_->rampUp();
-    }
+    hold_->lockChanged(locked);
 }
 
-// --- The appearance: each notice re-applies 0.3 s later, none merged with another.
+// --- The appearance: each notice re-applies kAppearanceDelay later, none merged with another.
 
 void Engine::themeChanged() {
     std::erase_if(appearanceApplies_, [](const auto& work) { return !work->pending(); });
@@ -101,20 +94,18 @@ void Engine::handleWake(const QString& notification) {
         return;
     sleepGuard_.cancel();
     displayAsleep_ = false;
-    hold_->resetWatch();
     room_->forgetReadings();
-    if (const bool locked = screenIsLocked(); locked != screenLocked_) {
-        setScreenLocked(locked);
-    } else if (screenLocked_) {
-        hold_->scheduleLockedClamps();
-    }
+    // A lock that changed meanwhile reaches the hold through setScreenLocked().
+    const bool locked = screenIsLocked();
+    hold_->woke(locked && screenLocked_);
+    if (locked != screenLocked_) setScreenLocked(locked);
     runSchedule();
     tick();
     monitors_->lock();
     apply();
 }
 
-// --- Display reconfiguration: only the last of a burst settles, 1.0 s after it.
+// --- Display reconfiguration: only the last of a burst settles, kSettleDelay after it.
 
 void Engine::displaysReconfigured(std::uint32_t flags) {
     if (!SystemEvents::reconfigurationCounts(flags)) return;
@@ -137,7 +128,7 @@ void Engine::settleDisplays() {
 
 void Engine::screensAsleep() {
     displayAsleep_ = true;
-    sleepGuard_.schedule(6.0, [this] {
+    sleepGuard_.schedule(SystemEvents::kSleepGuardDelay, [this] {
         if (!platform::cg::displayIsAsleep(platform::cg::mainDisplayID())) displayAsleep_ = false;
     });
 }

@@ -1,5 +1,5 @@
-// The 15 s upkeep on the engine: it polls the lock, runs the schedule, lists the outside colour
-// applications and re-asserts what the system changed behind the engine's back.
+// The upkeep on the engine, every Upkeep::interval: it polls the lock, runs the schedule, lists
+// the outside colour applications and re-asserts what the system changed behind the engine's back.
 #include "engine/Backlights.h"
 #include "engine/Engine.h"
 #include "engine/Hold.h"

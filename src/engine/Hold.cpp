@@ -231,6 +231,42 @@ void Hold::flickerOnBatteryWritten() {
     if (engine_.flickerSafe() && engine_.onBattery() == true) bringInLine();
 }
 
+void Hold::promptChanged(bool prompting) {
+    stopRamp();
+    resetWatch();
+    if (prompting) {
+        pin();
+    } else if (active() && !engine_.screenLocked()) {
+        rampUp();
+    }
+}
+
+void Hold::lockChanged(bool locked) {
+    stopRamp();
+    resetWatch();
+    if (!active()) return;
+    if (locked) {
+        scheduleLockedClamps();
+    } else if (!engine_.prompting()) {
+        rampUp();
+    }
+}
+
+void Hold::woke(bool stillLocked) {
+    resetWatch();
+    if (stillLocked) scheduleLockedClamps();
+}
+
+void Hold::powerChanged(const BatteryDim::Plan& plan) {
+    resetWatch();
+    updateWatch();
+    if (plan.switchHold) bringInLine();
+    if (plan.applyLook) engine_.apply({.ease = BatteryDim::lookEase});
+    if (plan.updateStatus) updateStatus();
+    if (plan.delayedHolds)
+        for (double at : BatteryDim::delayedHoldTimes) queuePin(at);
+}
+
 void Hold::stop() {
     watchTimer_.stop();
 }

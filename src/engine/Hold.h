@@ -1,7 +1,8 @@
 #pragma once
 // The flicker-safe backlight hold: while it applies, the backlights are pinned to full (or to the
-// brightness, dimmed, while locked or prompting), watched every 0.5 s, ramped back up after a
-// lock or a prompt and held again at the delayed steps; the brightness is software dimming.
+// brightness, dimmed, while locked or prompting), watched every BacklightHold::watchInterval,
+// ramped back up after a lock or a prompt and held again at the delayed steps; the brightness is
+// software dimming.
 // While it is off, the main backlight is mirrored into the brightness and the brightness pushed
 // to every backlight. BacklightHold decides; every write goes through Backlights::set.
 #include <QString>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/BatteryDim.h"
 #include "platform/qt/Clock.h"
 #include "platform/qt/QtRunLoop.h"
 #include "system/BacklightWatch.h"
@@ -34,6 +36,15 @@ public:
     // The switches' reactions (only on a real change).
     void flickerSafeWritten();
     void flickerOnBatteryWritten();
+    // What the hold does when the world changes, one entry each. A prompt shows (pinned at the
+    // dimmed level) or went (ramped back up unless locked); the screen locked (the clamps follow)
+    // or unlocked (ramped back up unless prompting); the displays woke, with the screen locked
+    // since before the sleep (clamped again); the power source changed (BatteryDim's plan, the
+    // look included).
+    void promptChanged(bool prompting);
+    void lockChanged(bool locked);
+    void woke(bool stillLocked);
+    void powerChanged(const BatteryDim::Plan& plan);
     // Brings the keys, the backlights and the monitors in line with whether the hold applies.
     void bringInLine();
     // Entering the hold: the backlight's dimming becomes the brightness, then pins and locks.
@@ -42,8 +53,8 @@ public:
     void pin();
     // The level held: full, or dimmed while locked or prompting.
     float lockScreenLevel() const;
-    // The 0.5 s watch runs while the hold applies (and the room's sampling with it); a reset
-    // forgets what it saw and counts drops in the next 5 s as settling.
+    // The watch runs while the hold applies (and the room's sampling with it); a reset forgets
+    // what it saw and counts drops in the next BacklightHold::settleTime as settling.
     void updateWatch();
     void resetWatch();
     // The watch's tick: pins, folds a drop into the brightness, or gives up.
@@ -51,14 +62,12 @@ public:
     void wontHoldDetected();
     // Recomputes the status line.
     void updateStatus();
-    // After a lock or a prompt: the ramp back up (0.05 s ticks), which the watch waits for.
+    // After a lock or a prompt: the ramp back up (BacklightHold::rampTick apart), which the watch
+    // waits for.
     void rampUp();
     void rampTick();
-    void stopRamp() { ramp_.stop(); }
     // The clamps that follow a lock.
     void scheduleLockedClamps();
-    // A hold `seconds` from now, among the delayed steps.
-    void queuePin(double seconds);
     // The engine stops: the watch with it.
     void stop();
 
@@ -81,6 +90,9 @@ public:
     void fireDelayedSteps();
 
 private:
+    void stopRamp() { ramp_.stop(); }
+    // A hold `seconds` from now, among the delayed steps.
+    void queuePin(double seconds);
     void lockedClamp();
     void queueStep(double seconds, std::function<void()> step);
     void setStatus(const QString& value);

@@ -8,7 +8,7 @@ namespace LookPlan {
 int fadeSteps(double duration) {
     const double steps = std::round(duration / fadeInterval);
     if (!std::isfinite(steps) || steps < 1) return 1;
-    // Far beyond any caller's 0.6 s; keeps the conversion defined.
+    // Far beyond any caller's fadeDuration; keeps the conversion defined.
     return steps > 1e6 ? 1000000 : static_cast<int>(steps);
 }
 
@@ -27,16 +27,18 @@ double grainOpacity(double cotton) {
 ShowPlan show(const ShowInput& in) {
     ShowPlan plan;
     plan.filters.grayscale = in.paperShown && in.grayscale;
-    plan.filters.red = in.paperShown && in.mode == Mode::red;
-    plan.filters.warmth = std::min(2 * in.warmth, 1.0);
+    plan.filters.red = in.paperShown && showsRed(in.mode);
+    plan.filters.warmth = filterWarmth(in.warmth);
     plan.filters.whitePoint = 0;
-    plan.filters.grayLevel = in.mode == Mode::color ? in.colorLevel : in.grayLevel;
+    plan.filters.grayLevel = grayFilterLevel(in.mode, in.grayLevel, in.colorLevel);
     plan.matte = matteFactor * in.ink;
 
-    float ns = static_cast<float>(std::max(0.0, 2 * (in.warmth - 0.5)));
+    // Compared in single precision, as sent.
+    constexpr float off = static_cast<float>(offAtOrBelow);
+    float ns = static_cast<float>(nightShiftStrength(in.warmth));
     if (std::isnan(ns)) ns = 0;
     const float last = in.shownNightShift;
-    if (std::fabs(ns - last) > 0.02f || (ns <= 0.001f) != (last <= 0.001f)) plan.nightShift = ns;
+    if (std::fabs(ns - last) > nightShiftStep || (ns <= off) != (last <= off)) plan.nightShift = ns;
     return plan;
 }
 

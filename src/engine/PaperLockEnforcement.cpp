@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/LookPlan.h"
 #include "rules/LimitsLogic.h"
 #include "system/SystemColor.h"
 
@@ -36,11 +37,12 @@ FilterReading readFilter() {
 
 bool showAgain(const FilterReading& filter, Mode mode, double grayLevel) {
     if (filter.categoryEnabled == false) return true;
+    const bool red = LookPlan::showsRed(mode);
     if (filter.type) {
-        if (mode == Mode::red) return *filter.type != kSingleColorType;
+        if (red) return *filter.type != kSingleColorType;
         if (*filter.type != kGrayscaleType) return true;
     }
-    if (!filter.intensity || mode == Mode::red) return false;
+    if (!filter.intensity || red) return false;
     return *filter.intensity < grayLevel - 0.01;
 }
 

@@ -34,7 +34,9 @@ void Power::read() {
 
 void Power::readWithDimming() {
     read();
-    dim_ = onBattery_.value_or(false) && BatteryDim::systemDimsOnBattery() ? 0.9 : 1.0;
+    const bool onBattery = onBattery_.value_or(false);
+    // The tool runs only on battery.
+    dim_ = BatteryDim::powerDim(onBattery, onBattery && BatteryDim::systemDimsOnBattery());
 }
 
 void Power::installSource() {
@@ -55,13 +57,7 @@ void Power::sourceChanged() {
         BatteryDim::onChange(engine_.stopped(), onBattery_, now, wasActive, nowActive);
     if (!plan.changed) return;
     setOnBattery(now);
-    hold.resetWatch();
-    hold.updateWatch();
     // The tool runs only on battery.
     dim_ = BatteryDim::powerDim(now, now && BatteryDim::systemDimsOnBattery());
-    if (plan.switchHold) hold.bringInLine();
-    if (plan.applyLook) engine_.apply({.ease = 1.0});
-    if (plan.updateStatus) hold.updateStatus();
-    if (plan.delayedHolds)
-        for (double at : BatteryDim::delayedHoldTimes) hold.queuePin(at);
+    hold.powerChanged(plan);
 }

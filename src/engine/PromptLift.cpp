@@ -9,8 +9,8 @@
 #include "platform/qt/TimerTolerance.h"
 
 PromptLift::PromptLift(Engine& engine) : engine_(engine) {
-    // Tolerant: it may fire a little late, which a 0.5 s watch can take.
-    timer_.setInterval(500);
+    // Tolerant: it may fire a little late, which a watch this coarse can take.
+    timer_.setInterval(static_cast<int>(PromptWatch::checkInterval * 1000));
     platform::qt::tolerant(timer_);
     QObject::connect(&timer_, &QTimer::timeout, [this] { check(); });
 }
@@ -30,15 +30,8 @@ void PromptLift::setPrompting(bool prompting) {
     if (prompting == prompting_) return;
     prompting_ = prompting;
     gone_ = false;
-    Hold& hold = engine_.hold();
-    hold.stopRamp();
-    hold.resetWatch();
     engine_.keys().update();
-    if (prompting) {
-        hold.pin();
-        engine_.overlay().setLifted(true, 0);
-        return;
-    }
-    engine_.overlay().setLifted(false, 0.6);
-    if (hold.active() && !engine_.screenLocked()) hold.rampUp();
+    // The backlight is dimmed before the overlay lifts.
+    engine_.hold().promptChanged(prompting);
+    engine_.overlay().setLifted(prompting, prompting ? 0 : PromptWatch::returnFade);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The system-prompt detector and the overlay's lift: every half second, while there is an
-// overlay to lift, the detector's verdict lifts it at once or, after two negative checks, brings
-// it back with a fade; the hold dims and waits while a prompt shows. PromptWatch decides.
+// The system-prompt detector and the overlay's lift: every PromptWatch::checkInterval, while there
+// is an overlay to lift, the detector's verdict lifts it at once or, after two negative checks,
+// brings it back with a fade; the hold dims and waits while a prompt shows. PromptWatch decides.
 #include <QTimer>
 
 class Engine;

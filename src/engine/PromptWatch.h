@@ -1,10 +1,14 @@
 #pragma once
-// The half-second prompt watch as pure decisions: when a check runs at all, and how its answer
-// moves `prompting` and `promptGone`. The overlay comes back only after two negative checks in a
-// row, and lifts at once on the first positive one.
+// The prompt watch as pure decisions: when a check runs at all, and how its answer moves
+// `prompting` and `promptGone`. The overlay comes back only after two negative checks in a row,
+// and lifts at once on the first positive one.
 #include <optional>
 
 namespace PromptWatch {
+
+// Seconds between two checks, and of the fade that brings the overlay back.
+inline constexpr double checkInterval = 0.5;
+inline constexpr double returnFade = 0.6;
 
 struct State {
     bool prompting = false;   // the overlay is lifted for a prompt
@@ -20,7 +24,7 @@ bool shouldCheck(const State& state, bool running, bool stopped, bool displayAsl
 struct Step {
     State state;
     // `Engine::setPrompting()` with this value, when it changes `prompting` (lift at once on
-    // true; back with a 0.6 s fade on false).
+    // true; back in a fade of returnFade on false).
     std::optional<bool> setPrompting;
 };
 Step afterCheck(State state, bool showing);

@@ -42,7 +42,7 @@ inline constexpr const char* brightnessKey = "brightness";
 inline constexpr const char* roomRatioKey = "roomRatio";
 inline constexpr const char* onboardedKey = "onboarded";
 
-// The notification posted 0.3 s after the last of a burst of saves.
+// The notification posted announceDelay seconds after the last of a burst of saves.
 inline constexpr const char* changedNotification = "app.mirl.Screen.changed";
 inline constexpr double announceDelay = 0.3;
 

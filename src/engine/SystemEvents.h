@@ -13,6 +13,7 @@ namespace SystemEvents {
 // The names of the notifications are those of platform/Events.h.
 inline constexpr double kAppearanceDelay = 0.3;  // seconds from the notice to its re-apply
 inline constexpr double kSettleDelay = 1.0;      // seconds from the last reconfiguration
+inline constexpr double kSleepGuardDelay = 6.0;  // seconds the sleep guard waits for the display
 
 // `Engine::screenIsLocked()`: true only for a session dictionary that holds, under
 // "CGSSessionScreenIsLocked", a number (a boolean included) whose boolean value is true.

@@ -1,8 +1,8 @@
 #include "engine/Upkeep.h"
 
-#include <algorithm>
 #include <limits>
 
+#include "engine/LookPlan.h"
 #include "system/SystemColor.h"
 
 namespace Upkeep {
@@ -24,7 +24,8 @@ std::vector<std::string> conflicts(const std::function<bool(const char*)>& runni
 }
 
 Filters wantedFilters(bool grayscale, Mode mode, double shownWarmth) {
-    return {grayscale || mode == Mode::red, false, std::min(2 * shownWarmth, 1.0) > 0.001};
+    return {LookPlan::colorFilterOn(grayscale, mode), false,
+            LookPlan::warmthFilterWanted(shownWarmth)};
 }
 
 Filters readFilters() {
@@ -40,7 +41,7 @@ Reassert reassert(const Filters& read, const Filters& wanted, double shownWarmth
     const bool mismatch = drifted(read.colour, wanted.colour) ||
                           drifted(read.reduceWhite, wanted.reduceWhite) ||
                           drifted(read.warmth, wanted.warmth);
-    const bool nightShift = 2 * (shownWarmth - 0.5) > 0.001;
+    const bool nightShift = LookPlan::nightShiftWanted(shownWarmth);
     return {mismatch || nightShift, nightShift};
 }
 

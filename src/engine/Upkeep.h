@@ -1,7 +1,7 @@
 #pragma once
-// The 15 s upkeep as pure decisions: which display filters drifted, whether the show step runs
-// again, the outside colour applications found running, and the record and log line of a setting
-// that had to be switched off again.
+// The upkeep as pure decisions: which display filters drifted, whether the show step runs again,
+// the outside colour applications found running, and the record and log line of a setting that
+// had to be switched off again. What the filters should be follows the look's curve (LookPlan).
 #include <array>
 #include <chrono>
 #include <functional>
@@ -13,6 +13,9 @@
 #include "engine/Mode.h"
 
 namespace Upkeep {
+
+// The upkeep timer's interval, in seconds.
+inline constexpr double interval = 15;
 
 using TimePoint = std::chrono::system_clock::time_point;
 
@@ -40,8 +43,8 @@ struct Reassert {
     bool show = false;              // call the show step again with the shown warmth and ink
     bool resendNightShift = false;  // set shownNS to -1 first, so Night Shift is sent afresh
 };
-// Only while the paper screen is on, not paused, and no fade runs. Night Shift (strength
-// 2 * (w - 0.5)) is re-sent on every tick while it is wanted at all.
+// Only while the paper screen is on, not paused, and no fade runs. Night Shift is re-sent on
+// every tick while the shown warmth wants it at all (LookPlan::nightShiftWanted).
 Reassert reassert(const Filters& read, const Filters& wanted, double shownWarmth);
 
 // The backlight re-hold of the flicker-safe hold: the first display reading below 0.99.

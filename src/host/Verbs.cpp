@@ -9,11 +9,13 @@
 
 #include "host/State.h"
 #include "host/Values.h"
+#include "platform/Events.h"
 
 namespace host::verbs {
 namespace {
 
 namespace values = host::values;
+namespace ev = platform::events;
 
 void count(Json& state, const char* name) {
     Json& events = values::objectAt(state, "events");
@@ -58,57 +60,57 @@ void activate(const std::string& bundleIdentifier) {
             apps.push_back({{"bundleIdentifier", bundleIdentifier}, {"name", name}});
         }
         state["frontmost"] = bundleIdentifier;
-        count(state, kActivate);
+        count(state, ev::kActivate);
     });
 }
 
 void lock() {
-    post(kLock, "locked", true);
+    post(ev::kLock, "locked", true);
 }
 
 void unlock() {
-    post(kUnlock, "locked", false);
+    post(ev::kUnlock, "locked", false);
 }
 
 void sleepScreens() {
-    post(kSleepScreens, "screensAsleep", true);
+    post(ev::kScreensSleep, "screensAsleep", true);
 }
 
 void wakeScreens() {
-    post(kWakeScreens, "screensAsleep", false);
+    post(ev::kScreensWake, "screensAsleep", false);
 }
 
 void sleep() {
     host::update([](Json& state) {
         if (!state.is_object()) state = Json::object();
         if (values::boolean(values::member(state, "screensAsleep")) != true)
-            count(state, kSleepScreens);
+            count(state, ev::kScreensSleep);
         state["screensAsleep"] = true;
         state["systemAsleep"] = true;
-        count(state, kSleep);
+        count(state, ev::kSleep);
     });
 }
 
 void wake() {
-    post(kWake, "systemAsleep", false);
+    post(ev::kWake, "systemAsleep", false);
 }
 
 void appearance(const std::string& value) {
     if (value != "dark" && value != "light")
         throw std::invalid_argument("the appearance is dark or light, not \"" + value + "\"");
-    post(kAppearance, "appearance", value);
+    post(ev::kAppearance, "appearance", value);
 }
 
 void hotKey() {
-    post(kHotKey);
+    post(ev::kHotKey);
 }
 
 void reconfigure() {
-    post(kReconfigure);
+    post(ev::kReconfigure);
 }
 
 void clock() {
-    post(kClock);
+    post(ev::kClock);
 }
 
 }  // namespace host::verbs

@@ -4,22 +4,12 @@
 // "events.<verb>", so a running application that watches the state file can deliver it even when
 // nothing else changed (a second press of the hot key, another reconfiguration). Counters only
 // grow; a reset machine starts them again from nothing.
+//
+// The verbs and their counters are named by the event names of platform/Events.h, the list the
+// application's watcher reads.
 #include <string>
 
 namespace host::verbs {
-
-// The counters' names: the verbs themselves.
-inline constexpr const char* kActivate = "activate";
-inline constexpr const char* kLock = "lock";
-inline constexpr const char* kUnlock = "unlock";
-inline constexpr const char* kSleepScreens = "sleep-screens";
-inline constexpr const char* kWakeScreens = "wake-screens";
-inline constexpr const char* kSleep = "sleep";
-inline constexpr const char* kWake = "wake";
-inline constexpr const char* kAppearance = "appearance";
-inline constexpr const char* kHotKey = "hotkey";
-inline constexpr const char* kReconfigure = "reconfigure";
-inline constexpr const char* kClock = "clock";
 
 // Makes the bundle frontmost, adding it to the running applications (without a pid, named after
 // the identifier's last component) when no entry with that identifier is running.

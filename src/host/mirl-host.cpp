@@ -20,6 +20,7 @@
 #include "host/StandInTools.h"
 #include "host/State.h"
 #include "host/Verbs.h"
+#include "platform/Events.h"
 
 namespace {
 
@@ -379,13 +380,14 @@ int run(std::vector<std::string> args) {
         if (!found) throw Failure{2, "no display " + args[1]};
         return 0;
     }
-    if (command == "activate") {
+    namespace ev = platform::events;
+    if (command == ev::kActivate) {
         expectArgs(args, 1, "activate BUNDLE");
         if (args[1].empty()) usageError("activate needs a bundle identifier");
         host::verbs::activate(args[1]);
         return 0;
     }
-    if (command == "appearance") {
+    if (command == ev::kAppearance) {
         expectArgs(args, 1, "appearance dark|light");
         if (args[1] != "dark" && args[1] != "light")
             usageError("usage: mirl-host appearance dark|light");
@@ -393,15 +395,15 @@ int run(std::vector<std::string> args) {
         return 0;
     }
     static const std::pair<const char*, void (*)()> events[] = {
-        {host::verbs::kLock, host::verbs::lock},
-        {host::verbs::kUnlock, host::verbs::unlock},
-        {host::verbs::kSleepScreens, host::verbs::sleepScreens},
-        {host::verbs::kWakeScreens, host::verbs::wakeScreens},
-        {host::verbs::kSleep, host::verbs::sleep},
-        {host::verbs::kWake, host::verbs::wake},
-        {host::verbs::kHotKey, host::verbs::hotKey},
-        {host::verbs::kReconfigure, host::verbs::reconfigure},
-        {host::verbs::kClock, host::verbs::clock},
+        {ev::kLock, host::verbs::lock},
+        {ev::kUnlock, host::verbs::unlock},
+        {ev::kScreensSleep, host::verbs::sleepScreens},
+        {ev::kScreensWake, host::verbs::wakeScreens},
+        {ev::kSleep, host::verbs::sleep},
+        {ev::kWake, host::verbs::wake},
+        {ev::kHotKey, host::verbs::hotKey},
+        {ev::kReconfigure, host::verbs::reconfigure},
+        {ev::kClock, host::verbs::clock},
     };
     for (const auto& [name, verb] : events) {
         if (command != name) continue;

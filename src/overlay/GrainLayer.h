@@ -18,8 +18,7 @@ class QPainter;
 
 class GrainLayer {
 public:
-    // The engine's grain opacity is min(strength x cotton x 2, 1).
-    static constexpr double strength = 0.4;
+    // The layer shows at the opacity the engine gives it (LookPlan::grainOpacity).
     // The tile covers this many points each way, whatever its pixel size.
     static constexpr double tilePoints = 500;
     static constexpr const char* resourceName = "cotton@2x.png";

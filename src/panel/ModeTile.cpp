@@ -1,6 +1,6 @@
 #include "panel/ModeTile.h"
 
 ModeTile::ModeTile(Mode mode, QWidget* parent)
-    : Tile(Modes::title(mode), Modes::symbol(mode), parent), mode_(mode) {
-    setAccessibleName(QString(Modes::title(mode)) + " mode");
+    : Tile(Modes::row(mode).title, Modes::row(mode).symbol, parent), mode_(mode) {
+    setAccessibleName(QString(Modes::row(mode).title) + " mode");
 }

@@ -17,7 +17,7 @@ constexpr const char* kTitles[3] = {"Day", "Evening", "Night"};
 
 QStringList modeTitles() {
     QStringList titles;
-    for (Mode mode : Modes::all) titles << Modes::title(mode);
+    for (const Modes::Row& row : Modes::rows) titles << row.title;
     return titles;
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "engine/LookPlan.h"
 #include "engine/Settings.h"
 #include "kit/CottonGrain.h"
 #include "kit/Disclosure.h"
@@ -36,7 +37,7 @@ constexpr double kGlowMs = 350;
 // The grayscale slider: the colour level in the colour mode; otherwise off at its lower end, up
 // to the full gray level.
 Settings::Range grayscaleRange(Mode mode) {
-    if (mode == Mode::color) return Settings::colorLevel.range;
+    if (LookPlan::usesColorLevel(mode)) return Settings::colorLevel.range;
     return {0, Settings::grayLevel.range.max};
 }
 
@@ -211,9 +212,9 @@ QWidget* TovePanel::buildControls() {
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(8);
     for (std::size_t i = 0; i < Modes::all.size(); ++i) {
-        auto* tile = new ModeTile(Modes::all[i], modeGrid_);
-        grid->addWidget(tile, int(i / 3), int(i % 3));
         const Mode mode = Modes::all[i];
+        auto* tile = new ModeTile(mode, modeGrid_);
+        grid->addWidget(tile, int(i / 3), int(i % 3));
         connect(tile, &QAbstractButton::clicked, this, [this, mode] { selectMode(mode); });
         tiles_ << tile;
     }
@@ -331,13 +332,13 @@ void TovePanel::selectMode(Mode mode) {
 }
 
 double TovePanel::grayscaleValue() const {
-    if (model_.mode() == Mode::color) return model_.colorLevel();
-    if (model_.grayscale() || model_.mode() == Mode::red) return model_.grayLevel();
+    if (LookPlan::usesColorLevel(model_.mode())) return model_.colorLevel();
+    if (LookPlan::colorFilterOn(model_.grayscale(), model_.mode())) return model_.grayLevel();
     return 0;
 }
 
 void TovePanel::setGrayscaleValue(double v) {
-    if (model_.mode() == Mode::color) {
+    if (LookPlan::usesColorLevel(model_.mode())) {
         model_.setColorLevel(Settings::colorLevel.range.clamp(v));
         return;
     }
@@ -434,15 +435,16 @@ void TovePanel::refresh() {
     }
     for (ModeTile* t : tiles_) {
         t->setSelected(enabled && t->mode() == mode);
-        Kit::setPlainToolTip(
-            t, enabled ? QString()
-                       : QStringLiteral("Turns the paper screen on in ") + Modes::title(t->mode()));
+        Kit::setPlainToolTip(t, enabled ? QString()
+                                        : QStringLiteral("Turns the paper screen on in ") +
+                                              Modes::row(t->mode()).title);
     }
 
     sliderGrid_->setEnabled(enabled);
     applyOnLook();
-    grayCell_->setEnabled(mode != Mode::red);
-    Kit::setOpacity(grayCell_, mode == Mode::red ? 0.4 : 1);
+    // The red filter wins over grayscale: the grayscale slider rests in a red mode.
+    grayCell_->setEnabled(!LookPlan::showsRed(mode));
+    Kit::setOpacity(grayCell_, LookPlan::showsRed(mode) ? 0.4 : 1);
     slider("Matte paper")->setValue(model_.ink());
     slider("Paper texture")->setValue(model_.cotton());
     slider("Amber")->setValue(model_.warmth());

@@ -15,13 +15,14 @@
 
 namespace platform::events {
 
-// The event names, those of the simulated Mac's verbs (host/Verbs.h). The lock notices are the
-// distributed notifications "com.apple.screenIsLocked" and "com.apple.screenIsUnlocked";
-// kAppearance is "AppleInterfaceThemeChangedNotification"; kScreensSleep and kScreensWake are the
-// workspace's screens-did-sleep and -wake notices, kWake its did-wake notice (kSleep its will-sleep
-// notice); kClock stands for the time-zone, clock and day-change notices; kReconfigure for
-// cg::deliverReconfiguration(); kHotKey for a press of Control-Option-Command-Escape; kActivate for
-// the did-activate-application notice.
+// The event names, written here once: the simulated Mac's verbs (host/Verbs.h, the commands of
+// mirl-host) are called by them and count under them. The lock notices are the distributed
+// notifications "com.apple.screenIsLocked" and "com.apple.screenIsUnlocked"; kAppearance is
+// "AppleInterfaceThemeChangedNotification"; kScreensSleep and kScreensWake are the workspace's
+// screens-did-sleep and -wake notices, kWake its did-wake notice (kSleep its will-sleep notice);
+// kClock stands for the time-zone, clock and day-change notices; kReconfigure for
+// cg::deliverReconfiguration(); kHotKey for a press of Control-Option-Command-Escape; kActivate
+// for the did-activate-application notice.
 inline constexpr const char* kActivate = "activate";
 inline constexpr const char* kLock = "lock";
 inline constexpr const char* kUnlock = "unlock";

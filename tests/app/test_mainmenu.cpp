@@ -67,7 +67,7 @@ TEST_F(MainMenuTest, TwoMenusWithTheirItemsAndKeys) {
         EXPECT_EQ(sub->title(), want[m].title);
         const QList<QAction*> items = sub->actions();
         ASSERT_EQ(items.size(), static_cast<qsizetype>(want[m].items.size()));
-        for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t i = 0; i < want[m].items.size(); ++i) {
             EXPECT_EQ(items[i]->text(), want[m].items[i].title);
             EXPECT_EQ(items[i]->shortcut(), want[m].items[i].key) << items[i]->text().toStdString();
         }

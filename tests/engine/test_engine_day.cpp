@@ -3,13 +3,16 @@
 // Mac. Events come through a state watcher of the test's own; timers are run by hand.
 #include <QCoreApplication>
 #include <QTest>
+#include <QVariantAnimation>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "EngineFixture.h"
 #include "engine/PromptLift.h"
+#include "engine/PromptWatch.h"
 #include "host/Verbs.h"
+#include "overlay/OverlayWindow.h"
 #include "overlay/Theme.h"
 #include "platform/HotKey.h"
 #include "platform/PlistFile.h"
@@ -280,14 +283,20 @@ TEST_F(EngineDayTest, ASystemPromptLiftsTheOverlayAndItComesBackAfterTheGrace) {
     EXPECT_TRUE(filterOn(1)) << "the filters are not touched";
 
     host::set("windows", Json::array());
-    platform::qt::Clock::advance(0.5);
+    platform::qt::Clock::advance(PromptWatch::checkInterval);
     engine.prompts().check();
     EXPECT_TRUE(engine.prompts().gone());
     EXPECT_FALSE(engine.overlay().shown()) << "one negative check keeps it lifted";
-    platform::qt::Clock::advance(0.5);
+    platform::qt::Clock::advance(PromptWatch::checkInterval);
     engine.prompts().check();
     EXPECT_FALSE(engine.prompting());
     EXPECT_TRUE(engine.overlay().shown());
+    ASSERT_FALSE(engine.overlay().windows().empty());
+    for (const auto& win : engine.overlay().windows()) {
+        ASSERT_NE(win.window->dimAnimation(), nullptr) << "it comes back in a fade";
+        EXPECT_EQ(win.window->dimAnimation()->duration(),
+                  static_cast<int>(PromptWatch::returnFade * 1000 + 0.5));
+    }
 
     // No check while the displays sleep.
     host::set("windows", Json::parse(R"([{"ownerPID": 4242, "number": 7, "layer": 0,

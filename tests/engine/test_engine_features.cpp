@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/BacklightHold.h"
 #include "engine/BrightnessKeys.h"
 #include "engine/Commands.h"
 #include "engine/EngineReport.h"
@@ -106,7 +107,7 @@ TEST_F(EngineFeaturesTest, TheWatchFoldsADropIntoSoftwareDimmingAndPinsTheBackli
     engine->setFlickerSafe(true);
     // Drops during the settle after a reset are not folded.
     engine->hold().resetWatch();
-    platform::qt::Clock::advance(6);
+    platform::qt::Clock::advance(BacklightHold::settleTime + 1);
     engine->hold().watchTick();
     EXPECT_TRUE(engine->hold().watchState().heldConfirmed);
 

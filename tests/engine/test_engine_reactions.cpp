@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "EngineFixture.h"
 #include "engine/PaperLocking.h"
+#include "engine/SettingsStore.h"
 #include "host/Verbs.h"
 #include "platform/qt/Clock.h"
 #include "platform/qt/DistributedNotifications.h"
@@ -270,12 +272,15 @@ TEST_F(EngineReactionsTest, TheAnnouncementFollowsTheLastOfABurstOfSavesByAThird
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.announcementPending(); }, 5000));
     // A coarse timer may round its interval down by a few percent; the test may see it late.
+    const qint64 delayMs = std::llround(SettingsStore::announceDelay * 1000);
     const qint64 afterLast = sinceSave.elapsed();
-    EXPECT_GE(afterLast, 280);
-    EXPECT_LE(afterLast, 300 + 2500);
+    EXPECT_GE(afterLast, delayMs - 20);
+    EXPECT_LE(afterLast, delayMs + 2500);
     const int burst = listener.heard();
-    // Only a test held up between two saves for the whole delay may hear more than one.
-    if (longestGap < 250) EXPECT_EQ(burst, 1);
+    // Only a test held up between two saves for (nearly) the whole delay may hear more than one.
+    if (longestGap < delayMs - 50) {
+        EXPECT_EQ(burst, 1);
+    }
 
     // Stopping leaves a pending announcement in place.
     engine.setCotton(0.7);

@@ -15,7 +15,7 @@ TEST_F(LookPlanTest, FadeStepsRoundHalfAwayFromZeroAndNeverDropBelowOne) {
         double duration;
         int steps;
     };
-    for (const Row& row : std::vector<Row>{{0.6, 12},
+    for (const Row& row : std::vector<Row>{{LookPlan::fadeDuration, 12},
                                            {0.02, 1},
                                            {0, 1},
                                            {-3, 1},

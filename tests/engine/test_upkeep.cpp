@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/LookPlan.h"
 #include "host/State.h"
 #include "support/HostFixture.h"
 
@@ -24,6 +25,28 @@ TEST_F(UpkeepTest, WantedFiltersFollowTheLook) {
     EXPECT_EQ(Upkeep::wantedFilters(false, Mode::amber, 0.3).colour, false);
     EXPECT_EQ(Upkeep::wantedFilters(false, Mode::amber, 0.3).warmth, true);
     EXPECT_EQ(Upkeep::wantedFilters(false, Mode::amber, 0.0005).warmth, false);
+}
+
+// The tick checks the system against what the show step puts on, so a tick never undoes a show:
+// every mode, both grayscale states, warmths around the curve's bends.
+TEST_F(UpkeepTest, WantsWhatTheShowStepPutsOn) {
+    for (Mode mode : Modes::all) {
+        for (bool grayscale : {false, true}) {
+            for (double w : {0.0, 0.0004, 0.0006, 0.3, 0.5, 0.5004, 0.5006, 0.85, 1.0}) {
+                SCOPED_TRACE(std::string(Modes::raw(mode)) + (grayscale ? " gray " : " ") +
+                             std::to_string(w));
+                const LookPlan::ShowInput in{
+                    .grayscale = grayscale, .mode = mode, .warmth = w, .shownNightShift = -1};
+                const LookPlan::ShowPlan shown = LookPlan::show(in);
+                const Filters wanted = Upkeep::wantedFilters(grayscale, mode, w);
+                EXPECT_EQ(wanted.colour, shown.filters.grayscale || shown.filters.red);
+                EXPECT_EQ(wanted.warmth, shown.filters.warmth > LookPlan::offAtOrBelow);
+                ASSERT_TRUE(shown.nightShift);
+                EXPECT_EQ(Upkeep::reassert(wanted, wanted, w).resendNightShift,
+                          *shown.nightShift > static_cast<float>(LookPlan::offAtOrBelow));
+            }
+        }
+    }
 }
 
 TEST_F(UpkeepTest, ReassertsOnDriftAndWhileNightShiftIsWanted) {

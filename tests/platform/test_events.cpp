@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "host/State.h"
 #include "host/Verbs.h"
@@ -38,19 +40,25 @@ TEST_F(EventsTest, FiredReportsRisesInTheOrderAMachineMakesThem) {
 
 TEST_F(EventsTest, NamesAreTheVerbsCounters) {
     namespace verbs = host::verbs;
-    const std::pair<const char*, const char*> names[] = {
-        {events::kActivate, verbs::kActivate},
-        {events::kLock, verbs::kLock},
-        {events::kUnlock, verbs::kUnlock},
-        {events::kScreensSleep, verbs::kSleepScreens},
-        {events::kScreensWake, verbs::kWakeScreens},
-        {events::kSleep, verbs::kSleep},
-        {events::kWake, verbs::kWake},
-        {events::kAppearance, verbs::kAppearance},
-        {events::kHotKey, verbs::kHotKey},
-        {events::kReconfigure, verbs::kReconfigure},
-        {events::kClock, verbs::kClock}};
-    for (const auto& [platformName, verbName] : names) EXPECT_STREQ(platformName, verbName);
+    const std::pair<const char*, std::function<void()>> verbsByName[] = {
+        {events::kActivate, [] { verbs::activate("com.example.Front"); }},
+        {events::kLock, verbs::lock},
+        {events::kUnlock, verbs::unlock},
+        {events::kScreensSleep, verbs::sleepScreens},
+        {events::kScreensWake, verbs::wakeScreens},
+        {events::kSleep, verbs::sleep},
+        {events::kWake, verbs::wake},
+        {events::kAppearance, [] { verbs::appearance("dark"); }},
+        {events::kHotKey, verbs::hotKey},
+        {events::kReconfigure, verbs::reconfigure},
+        {events::kClock, verbs::clock}};
+    for (const auto& [name, verb] : verbsByName) {
+        events::Counters counters = events::counters();
+        const std::uint64_t before = counters[name];
+        verb();
+        counters = events::counters();
+        EXPECT_EQ(counters[name], before + 1) << name;
+    }
 }
 
 TEST_F(EventsTest, EachNotifyingEventHasItsSystemName) {
