@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <thread>
 
 namespace mirltest {
@@ -27,6 +31,18 @@ void WholeProgramTest::SetUp() {
     ASSERT_EQ(desktop_->error(), "");
     ::setenv("XDG_RUNTIME_DIR", root().c_str(), 1);
     baseline_ = displayLook(host::read());
+}
+
+void WholeProgramTest::endProgram(pid_t pid, const std::filesystem::path& log) {
+    ::kill(pid, SIGTERM);
+    if (!waitExit(pid, 10s)) {
+        ::kill(pid, SIGKILL);
+        waitExit(pid);
+    }
+    if (HasFailure()) {
+        std::ifstream in(log);
+        std::cerr << "--- application ---\n" << in.rdbuf() << "\n";
+    }
 }
 
 void WholeProgramTest::TearDown() {

@@ -2,6 +2,7 @@
 // What every whole-program test starts from: a desktop of its own (Desktop.h), a fresh simulated
 // Mac with the runtime directory inside it, and the display look as it was before the
 // application ran, to compare with.
+#include <sys/types.h>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -41,6 +42,9 @@ protected:
     static platform::Defaults domain() { return *platform::Defaults::suite("app.mirl.Screen"); }
     bool paperLookShown() const { return displayLook(host::read()) != baseline_; }
     bool panelShown() const { return desktop_->windowVisible(kPanel); }
+    // Ends a program the test started (SIGTERM, SIGKILL if it is still there 10 s later) and,
+    // when the test failed, shows what it wrote to `log`.
+    void endProgram(pid_t pid, const std::filesystem::path& log);
 
     std::unique_ptr<Desktop> desktop_;
     host::Json baseline_;

@@ -2,13 +2,11 @@
 // prompt on the simulated Mac, a paused application coming to the front, other programs' windows
 // coming up over the paper, and the paper turned on while the panel is open.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <QPoint>
 #include <QRect>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -45,17 +43,7 @@ protected:
     }
 
     void TearDown() override {
-        if (app_ > 0) {
-            ::kill(app_, SIGTERM);
-            if (!mirltest::waitExit(app_, 10s)) {
-                ::kill(app_, SIGKILL);
-                mirltest::waitExit(app_);
-            }
-            if (HasFailure()) {
-                std::ifstream log(root() / "app.log");
-                std::cerr << "--- application ---\n" << log.rdbuf() << "\n";
-            }
-        }
+        if (app_ > 0) endProgram(app_, root() / "app.log");
         WholeProgramTest::TearDown();
     }
 

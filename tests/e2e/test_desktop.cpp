@@ -2,12 +2,9 @@
 // other programs' windows (plain and override-redirect, mapped or raised after them), and under
 // the paper while it shows, on the bare server and under a window manager alike.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <QRect>
 #include <chrono>
-#include <fstream>
-#include <iostream>
 #include <thread>
 
 #include "WholeProgram.h"
@@ -26,17 +23,7 @@ const std::string kOverlay = "^Mirl Tove overlay$";
 class DesktopTest : public mirltest::WholeProgramTest, public ::testing::WithParamInterface<bool> {
 protected:
     void TearDown() override {
-        if (app_ > 0) {
-            ::kill(app_, SIGTERM);
-            if (!mirltest::waitExit(app_, 10s)) {
-                ::kill(app_, SIGKILL);
-                mirltest::waitExit(app_);
-            }
-            if (HasFailure()) {
-                std::ifstream log(root() / "app.log");
-                std::cerr << "--- application ---\n" << log.rdbuf() << "\n";
-            }
-        }
+        if (app_ > 0) endProgram(app_, root() / "app.log");
         WholeProgramTest::TearDown();
     }
 
