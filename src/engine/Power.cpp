@@ -22,6 +22,11 @@ void powerSourceCallback(void* context) {
     });
 }
 
+// The held level's factor; the system's tool is asked only on battery.
+double dimFor(bool onBattery) {
+    return BatteryDim::powerDim(onBattery, onBattery && BatteryDim::systemDimsOnBattery());
+}
+
 }  // namespace
 
 void Power::setOnBattery(const std::optional<bool>& value) {
@@ -34,9 +39,7 @@ void Power::read() {
 
 void Power::readWithDimming() {
     read();
-    const bool onBattery = onBattery_.value_or(false);
-    // The tool runs only on battery.
-    dim_ = BatteryDim::powerDim(onBattery, onBattery && BatteryDim::systemDimsOnBattery());
+    dim_ = dimFor(onBattery_.value_or(false));
 }
 
 void Power::installSource() {
@@ -57,7 +60,6 @@ void Power::sourceChanged() {
         BatteryDim::onChange(engine_.stopped(), onBattery_, now, wasActive, nowActive);
     if (!plan.changed) return;
     setOnBattery(now);
-    // The tool runs only on battery.
-    dim_ = BatteryDim::powerDim(now, now && BatteryDim::systemDimsOnBattery());
+    dim_ = dimFor(now);
     hold.powerChanged(plan);
 }
